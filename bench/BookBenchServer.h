@@ -26,6 +26,18 @@ inline wire::Answer callProcedure(wire::WireClient &client, const QString &name,
     return client.getRecords(QStringLiteral("DataSetProvider"), owner, params, count);
 }
 
+// The cash journal's list (AAAABIW) of a subject between two days as its window asks it: every
+// state, range and direction.
+inline QVariantMap cashJournalQuery(const QString &subject, const QString &first, const QString &last)
+{
+    return {{QStringLiteral("@Type"), 0},          {QStringLiteral("@SubjectID"), subject},
+            {QStringLiteral("@StartDate"), first}, {QStringLiteral("@EndDate"), last},
+            {QStringLiteral("@InState"), 2},       {QStringLiteral("@RangeType"), 0},
+            {QStringLiteral("@RangeStart"), first}, {QStringLiteral("@RangeEnd"), last},
+            {QStringLiteral("@StartTotal"), 0.0},  {QStringLiteral("@EndTotal"), 0.0},
+            {QStringLiteral("@Direction"), 2}};
+}
+
 struct BookBenchServer {
     // postgres: the cluster's connection, or empty for SQLite files.
     explicit BookBenchServer(const std::function<void(server::Database &)> &fill, const QString &postgres = {})

@@ -417,19 +417,7 @@ void BM_CashJournalOfTheMonth(benchmark::State &state)
         const wire::OperationCall balance =
             s.live.invoke(QStringLiteral("GetCashierBalance"),
                           {{"Kind", 0}, {"SubjectID", kCash}, {"Date", QDate(s.year - 1, 12, 31).toString(Qt::ISODate)}});
-        const wire::Answer a = callProcedure(s.live, QStringLiteral("AAAABIW"),
-                                         {{QStringLiteral("@Type"), 0},
-                                          {QStringLiteral("@SubjectID"), kCash},
-                                          {QStringLiteral("@StartDate"), first},
-                                          {QStringLiteral("@EndDate"), last},
-                                          {QStringLiteral("@InState"), 2},
-                                          {QStringLiteral("@RangeType"), 0},
-                                          {QStringLiteral("@RangeStart"), first},
-                                          {QStringLiteral("@RangeEnd"), last},
-                                          {QStringLiteral("@StartTotal"), 0.0},
-                                          {QStringLiteral("@EndTotal"), 0.0},
-                                          {QStringLiteral("@Direction"), 2}},
-                                         true);
+        const wire::Answer a = callProcedure(s.live, QStringLiteral("AAAABIW"), cashJournalQuery(kCash, first, last), true);
         // The journal comes whole: the month's entries are its first screen.
         const bool shown = a.packet && a.packet->rows.size() == kJournalEntriesPerMonth;
         s.live.closeRows(QStringLiteral("DataSetProvider"));

@@ -257,24 +257,6 @@ Decimal total(const QList<ItemLine> &lines)
     return sum;
 }
 
-// A side's balance at the end of the day: its openings and its lines past them up to the day;
-// the statement is the bank's own account, so its credits add.
-Decimal sideBalance(const Database &db, const Journal &j, const QStringList &subjects, const QString &end)
-{
-    QVariantList binds{j.kind};
-    const QString opening = inSubjects(QStringLiteral("AccountID"), subjects, binds);
-    const Decimal openings =
-        moneySum(db, QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHV WHERE Kind = ? AND %1").arg(opening), binds);
-    QVariantList moved;
-    const QString where = inSubjects(QStringLiteral("AccountID"), subjects, moved);
-    moved << end;
-    const QString movement = j.kind == 2 ? QStringLiteral("LendTotal - DebitTotal") : QStringLiteral("DebitTotal - LendTotal");
-    return openings
-           + moneySum(db, QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE %3 AND Period > 0 AND KeepAcntDate <= ?")
-                              .arg(movement, j.table, where),
-                      moved);
-}
-
 // (subjects' comma text, end date; var result): the balance reconciliation statement on
 // "QueryProvider": the company's (bank journal's) and the bank's (statement's) balance at the
 // end of the day, each with the other side's outstanding items added and taken off, one line
@@ -307,8 +289,10 @@ void prepareBankBalanceAdjust(Session &session, OperationArgs &args)
             add(co.value(i).text, i < co.size() ? std::optional(co[i].amount) : std::nullopt, bank.value(i).text,
                 i < bank.size() ? std::optional(bank[i].amount) : std::nullopt);
     };
-    const Decimal book = sideBalance(db, journalSide, subjects, end);
-    const Decimal bank = sideBalance(db, statementSide, subjects, end);
+    QVariantList binds;
+    const QString named = inSubjects(QStringLiteral("AccountID"), subjects, binds);
+    const Decimal book = journalBalanceOf(db, journalSide, named, binds, end);
+    const Decimal bank = journalBalanceOf(db, statementSide, named, binds, end);
     // What the bank has booked and the company not: the statement's open lines; and the
     // other way round. The statement's credit is money into the account.
     const QList<ItemLine> bankIn = itemLines(db, statementSide, subjects, QStringLiteral("LendTotal"), end);

@@ -106,26 +106,46 @@ Decimal moneySum(const Database &db, const QString &sql, const QVariantList &bin
     return exactValue(db.query(sql, binds).rows.value(0).value(0), Decimal::kMoneyScale);
 }
 
+QString carriedBefore(const Database &db)
+{
+    return db.query(QStringLiteral("SELECT coalesce(max(CarriedBefore), '') FROM JournalCarry")).rows.value(0).value(0).toString();
+}
+
+bool entryLocked(const Database &db, const SetParameters &parameters, const QString &date)
+{
+    return date <= closeDate(parameters) || date < carriedBefore(db);
+}
+
+Decimal journalBalanceOf(const Database &db, const Journal &j, const QString &subjects, const QVariantList &binds,
+                         const QString &day)
+{
+    const Decimal openings =
+        moneySum(db, QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHV WHERE Kind = ? AND %1").arg(subjects),
+                 QVariantList{j.kind} + binds);
+    // Entries of the years before the carried one are summed in the carried figures: a day
+    // from the carried years' last day on reads them and the entries since, through the
+    // journal's index by subject and date.
+    const QString carried = carriedBefore(db);
+    if (!carried.isEmpty() && QDate::fromString(carried, Qt::ISODate).addDays(-1).toString(Qt::ISODate) <= day)
+        return openings
+               + moneySum(db, QStringLiteral("SELECT coalesce(sum(Balance), 0) FROM JournalCarry WHERE Kind = ? AND %1").arg(subjects),
+                          QVariantList{j.kind} + binds)
+               + moneySum(db, QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE %3 AND Period > 0 "
+                                             "AND KeepAcntDate >= ? AND KeepAcntDate <= ?")
+                                  .arg(j.movement(), j.table, subjects),
+                          QVariantList(binds) << carried << day);
+    return openings
+           + moneySum(db, QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE %3 AND Period > 0 AND KeepAcntDate <= ?")
+                              .arg(j.movement(), j.table, subjects),
+                      QVariantList(binds) << day);
+}
+
 Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day)
 {
-    // The subject's entries and those of the subjects under it, found through the journal's
-    // index by subject and date: the balance reads the subject's own entries up to the day,
-    // not the whole journal.
-    const QString under = QStringLiteral("AccountID IN (SELECT SelfID FROM AAAAAGE WHERE substr(SelfID, 1, length(?1)) = ?1)");
-    const Decimal opening = exactValue(
-        db.query(QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHV WHERE Kind = ?2 AND %1").arg(under), {subject, j.kind})
-            .rows.value(0)
-            .value(0),
-        Decimal::kMoneyScale);
-    const QString movement = j.kind == 2 ? QStringLiteral("LendTotal - DebitTotal") : QStringLiteral("DebitTotal - LendTotal");
-    const Decimal moved = exactValue(db.query(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE %3 AND Period > 0 "
-                                                             "AND KeepAcntDate <= ?2")
-                                                  .arg(movement, j.table, under),
-                                              {subject, day})
-                                         .rows.value(0)
-                                         .value(0),
-                                     Decimal::kMoneyScale);
-    return opening + moved;
+    // The subject's entries and those of the subjects under it: the balance reads the
+    // subject's own entries, not the whole journal.
+    return journalBalanceOf(db, j, QStringLiteral("AccountID IN (SELECT SelfID FROM AAAAAGE WHERE substr(SelfID, 1, length(?)) = ?)"),
+                            {subject, subject}, day);
 }
 
 bool isDay(const QString &text)

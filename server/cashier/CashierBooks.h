@@ -35,6 +35,12 @@ struct Journal {
     QString rootRole;
     int right;
     bool bank() const { return kind != 0; }
+    // What an entry adds to the balance: the statement is the bank's own account, so its
+    // credits add.
+    QString movement() const
+    {
+        return kind == 2 ? QStringLiteral("LendTotal - DebitTotal") : QStringLiteral("DebitTotal - LendTotal");
+    }
 };
 
 // Kinds 0 cash journal, 1 bank journal, 2 bank statement; nothing for another number.
@@ -78,9 +84,18 @@ QStringList subjectIds(const QString &commaText);
 // "<column> IN (?, ...)" over the ids, their values added to binds; "1 = 0" for none.
 QString inSubjects(const QString &column, const QStringList &ids, QVariantList &binds);
 
-// A journal's balance of the subject (and the subjects under it) at the end of the day: its
-// openings and the entries past the openings up to the day. The statement is the bank's own
-// account, so its credits add.
+// The first day of the year the journals' carried balances stop before (JournalCarry), empty
+// while nothing is carried.
+QString carriedBefore(const Database &db);
+// Whether an entry of the day is locked: on or before the close date, or in a year carried.
+bool entryLocked(const Database &db, const SetParameters &parameters, const QString &date);
+
+// A journal's balance at the end of the day over the subjects the condition names (over
+// AccountID, with its binds): their openings, carried figures and the entries past the
+// openings up to the day. The statement is the bank's own account, so its credits add.
+Decimal journalBalanceOf(const Database &db, const Journal &j, const QString &subjects, const QVariantList &binds,
+                         const QString &day);
+// The same for the subject and the subjects under it.
 Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day);
 
 // The ledger's balance of the subject (and those under it) at the end of the day, debit

@@ -1,11 +1,12 @@
 // The three journals' entries: saving one (AAAABJP), deleting one (DailyAccountRequest), the
 // next free day serial, one entry for the editor, a subject's journal balance at a day and
 // the journal list (AAAABIW). The rules hold here whatever the client checked before: an
-// entry lies after the close date and, unless it is an opening item, from the start month on
-// while the cashier is started; opening items lie before the start month and change only
-// before the start; the subject is a leaf of the journal's kind; a day's serial numbers stay
-// unique (the write lock orders concurrent cashiers, the table's key backs it); a voucher is
-// taken once per subject and journal and keeps its link.
+// entry lies after the close date and in the current year (those of the years the year close
+// carried are locked, their sum being carried) and, unless it is an opening item, from the
+// start month on while the cashier is started; opening items lie before the start month and
+// change only before the start; the subject is a leaf of the journal's kind; a day's serial
+// numbers stay unique (the write lock orders concurrent cashiers, the table's key backs it);
+// a voucher is taken once per subject and journal and keeps its link.
 
 #include "CashierBooks.h"
 
@@ -152,8 +153,7 @@ int saveEntry(ProcedureCall &call)
     const SetParameters parameters(db);
     if (const QString refused = datePlace(db, parameters, date, opening); !refused.isEmpty())
         throw Refusal(refused);
-    const QString closed = closeDate(parameters);
-    if (date <= closed)
+    if (entryLocked(db, parameters, date))
         return kJournalClosed;
     std::optional<StoredEntry> stored;
     if (edit) {
@@ -162,7 +162,7 @@ int saveEntry(ProcedureCall &call)
             throw Refusal(QStringLiteral("没有找到该条记录，可能已被其他用户删除！"));
         if (stored->isCheck == 1)
             throw Refusal(QStringLiteral("不能修改已勾兑单据！"));
-        if (stored->date <= closed)
+        if (entryLocked(db, parameters, stored->date))
             return kJournalClosed;
         if ((stored->period == 0) != opening)
             throw Refusal(QStringLiteral("期初未达项与日常数据不能互相转换！"));
@@ -253,7 +253,7 @@ void dailyAccountRequest(Session &session, OperationArgs &args)
         result = kNotFound;
     else if (stored->isCheck == 1)
         result = kJournalReconciled;
-    else if (stored->date <= closeDate(parameters))
+    else if (entryLocked(db, parameters, stored->date))
         result = kJournalClosed;
     else if (stored->period == 0 && parameters.cashierStarted())
         throw Refusal(QStringLiteral("出纳已经启用，期初未达项不能再修改！"));

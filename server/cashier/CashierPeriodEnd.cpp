@@ -1,5 +1,6 @@
 // What the ledger's period end asks of the cashier: whether a period may close, how the
-// journals stand against the books at its end, and the cashier's part of the system rebuild.
+// journals stand against the books at its end, the journals' balances carried at the year
+// close, and the cashier's part of the system rebuild.
 
 #include "CashierBooks.h"
 #include "CashierSubsystem.h"
@@ -50,6 +51,36 @@ QList<JournalLedgerDifference> journalLedgerDifferences(const Database &db, int 
     return differences;
 }
 
+void carryJournals(const Database &db)
+{
+    const QString before = cashier::periodStart(db, 1);
+    if (before.isEmpty())
+        return;
+    // Last carry's figures and the entries of the year since: each subject's sum to the year's start.
+    const QString since = cashier::carriedBefore(db);
+    QList<QVariantList> carried;
+    for (int kind : {0, 1, 2}) {
+        const cashier::Journal &j = *cashier::journal(kind);
+        for (const QVariantList &r :
+             db.query(QStringLiteral("SELECT AccountID, sum(b) FROM (SELECT AccountID, Balance AS b FROM JournalCarry WHERE Kind = ? "
+                                     "UNION ALL SELECT AccountID, %1 FROM %2 WHERE Period > 0 AND KeepAcntDate >= ? "
+                                     "AND KeepAcntDate < ?) m GROUP BY AccountID")
+                          .arg(j.movement(), j.table),
+                      {kind, since, before})
+                 .rows)
+            carried.append({kind, r[0], before, QVariant::fromValue(exactValue(r[1], Decimal::kMoneyScale))});
+    }
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM JournalCarry"));
+    for (const QVariantList &row : carried)
+        db.execute(QStringLiteral("INSERT INTO JournalCarry (Kind, AccountID, CarriedBefore, Balance) VALUES (?, ?, ?, ?)"), row);
+    // The start month held back the months of the year the cashier started in; a started
+    // cashier keeps the next year's journals from its first month.
+    const SetParameters parameters(db);
+    if (parameters.cashierStarted())
+        parameters.write(QStringLiteral("RPOpenMonth"), 1);
+}
+
 QString rebuildCashier(const Database &db, CashierRebuild option)
 {
     if (option == CashierRebuild::Keep) {
@@ -62,6 +93,7 @@ QString rebuildCashier(const Database &db, CashierRebuild option)
     const SetParameters parameters(db);
     for (int kind : {0, 1, 2})
         db.execute(QStringLiteral("DELETE FROM %1 WHERE Period > 0").arg(cashier::journal(kind)->table));
+    db.execute(QStringLiteral("DELETE FROM JournalCarry"));
     parameters.write(QStringLiteral("RPSettleDate"), QString());
     parameters.write(QStringLiteral("RPSettleDateBak"), QString());
     if (option == CashierRebuild::ClearCurrent) {

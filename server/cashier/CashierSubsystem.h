@@ -27,6 +27,12 @@ struct JournalLedgerDifference {
 // None while the cashier is not started or starts after the period.
 QList<JournalLedgerDifference> journalLedgerDifferences(const Database &db, int period);
 
+// At the year close, once the calendar is in the new year: each journal's balance of each
+// subject from every entry before the year's first day, carried (JournalCarry) so that the
+// year's balances read it and the year's own entries; a started cashier then keeps the year's
+// journals from its first month.
+void carryJournals(const Database &db);
+
 // What the system rebuild does with the cashier (its option @iClearCN).
 enum class CashierRebuild {
     Keep = 0,              // 保留出纳管理

@@ -6,6 +6,7 @@
 #include "PeriodEnd.h"
 
 #include "BackupFiles.h"
+#include "CashierSubsystem.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "FixedAssetDepreciation.h"
@@ -214,6 +215,7 @@ void closeYear(Session &session, OperationArgs &args)
     }
     carryFixedAssetsIntoNewYear(db);
     rollCalendar(db, year);
+    carryJournals(db);
     logPeriodEnd(session, db, QStringLiteral("年终结存"), QStringLiteral("年结存"),
                  QStringLiteral("%1年度年结存，存档账套 %2_%1").arg(year).arg(session.accountSet().left(58)));
     testhooks::reach(testhooks::Step::YearSwitching);

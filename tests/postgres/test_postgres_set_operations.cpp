@@ -12,6 +12,7 @@
 #include "StatementChecksStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "CashFlowLockStepBack.h"
+#include "JournalCarryStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SchemaSteps.h"
@@ -242,7 +243,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     // The set goes back by its last steps: the cashier's registers, the piece wages, the
     // multi-column books' operator key, and the mark on the red voucher of each reversal pair
     // (one as earlier versions kept it).
-    db.executeScript(server::PostgresSchema().translate(kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep));
+    db.executeScript(server::PostgresSchema().translate(kUndoJournalCarryStep + kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep));
     {
         server::ServerWrite serverRows(db);
         db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "

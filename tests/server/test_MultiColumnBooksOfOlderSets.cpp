@@ -6,6 +6,7 @@
 #include "StatementChecksStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "CashFlowLockStepBack.h"
+#include "JournalCarryStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "ServerTestClient.h"
@@ -43,7 +44,7 @@ TEST(MultiColumnBooksOfOlderSets, EachOperatorGetsACopyOfTheSharedBooks)
     // The tables as they were before the operator came into the key (and the steps after),
     // with one book, and a second operator.
     ExecOnSet(server, QStringLiteral("Old"),
-              kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep
+              kUndoJournalCarryStep + kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep
                   + QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION, LongName) VALUES (5, '%1', 'd', '费用');"
                              "INSERT INTO ASONCOL (ORDERID, Position, SelfID, LongName) VALUES (5, 1, '%2', '甲'), (5, 2, '%3', NULL);"
                              "INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00007', '', '李娜', '00007');"

@@ -1,10 +1,14 @@
 // The ledger's period end and the cashier: a period closes only once a started cashier is
 // closed (出纳轧账) through its last day, and the system rebuild keeps or clears the cashier's
-// journals, openings and state as its cashier option says.
+// journals, openings and state as its cashier option says; the year close carries each
+// journal's balances into the new year.
 
 #include "CashierCalls.h"
 #include "GroupRights.h"
+#include "JournalCarryStepBack.h"
 #include "PeriodEndFixture.h"
+#include "ServerDatabase.h"
+#include "SetFileWrite.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -183,6 +187,111 @@ TEST_F(CashierPeriodEnd, TheRebuildKeepsOrClearsTheCashierAsItsOptionSays)
          maker->queryRows(QStringLiteral("select WorkContent from AAAAAHL where ModuleName = '系统重建' order by Id")).rows)
         logged << row[0].toString().section(QStringLiteral("，"), -1);
     EXPECT_EQ(logged, (QStringList{QStringLiteral("出纳保留"), QStringLiteral("出纳清除当前"), QStringLiteral("出纳清除期初及当前")}));
+}
+
+// The year close carries each journal's balance of a subject into the new year: balances
+// and the month's journal read the figures a plain sum of every entry gives, before and after
+// the close and again once an older set's schema step has carried them; the carried year's
+// entries are locked, and its archive reads as before.
+TEST_F(CashierPeriodEnd, TheYearCloseCarriesTheJournalsBalancesWithTheirFiguresUnchanged)
+{
+    struct Line {
+        int kind;
+        QString date;
+        qint64 debit, credit;   // cents
+    };
+    QList<Line> lines;
+    const QHash<int, qint64> openings{{0, 50000}, {1, 30000}, {2, 30000}};
+    const auto subjectOf = [](int kind) { return kind == 0 ? kCash : kBank; };
+    // The plain sum: the opening and every entry up to the day, the statement's credits adding.
+    const auto plainSum = [&](int kind, const QString &day) {
+        qint64 cents = openings.value(kind);
+        for (const Line &l : lines)
+            if (l.kind == kind && l.date <= day)
+                cents += kind == 2 ? l.credit - l.debit : l.debit - l.credit;
+        return cents;
+    };
+    QHash<int, qint64> lastIds;
+    const auto enter = [&](int kind, const QString &date, qint64 debit, qint64 credit, int serial) {
+        const Saved saved = saveEntry(*maker, {.kind = kind, .date = date, .subject = subjectOf(kind), .debit = debit / 100.0,
+                                               .credit = credit / 100.0, .serial = serial});
+        ASSERT_EQ(saved.code, 0) << saved.error.toStdString();
+        lines.append({kind, date, debit, credit});
+        lastIds[kind] = saved.id;
+    };
+    ASSERT_EQ(setOpenMonth(*maker, 2), 0);
+    for (int kind : {0, 1, 2})
+        ASSERT_EQ(saveOpening(*maker, kind, subjectOf(kind), openings.value(kind) / 100.0), 0);
+    ASSERT_EQ(startCashier(*maker).result, 0);
+
+    const int year = periodDay(1, "StartDate").left(4).toInt();
+    QStringList oldDays;
+    for (int month = 1; month <= 12; ++month) {
+        if (month >= 2) {
+            for (int kind : {0, 1, 2}) {
+                ASSERT_NO_FATAL_FAILURE(enter(kind, day(month, 2), 10025 * month + kind, 0, 1));
+                ASSERT_NO_FATAL_FAILURE(enter(kind, day(month, 9), 0, 3750 * month + 7 * kind, 1));
+            }
+            ASSERT_EQ(closeCashier(*maker, lastDay(month)).result, 0) << month;
+        }
+        oldDays << day(month, 4) << lastDay(month);
+        ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0) << month;
+    }
+    const auto expectPlainSums = [&](const QStringList &days, const char *when) {
+        for (int kind : {0, 1, 2})
+            for (const QString &d : days)
+                EXPECT_EQ(centsOf(journalBalance(*maker, kind, subjectOf(kind), d)), plainSum(kind, d))
+                    << when << " kind " << kind << " " << d.toStdString();
+    };
+    expectPlainSums(oldDays, "before the close");
+
+    ASSERT_EQ(closeYear(*maker), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from JournalCarry where CarriedBefore = '%1'").arg(day(1, 0))), 3);
+    EXPECT_EQ(parameter(QStringLiteral("RPOpenMonth")), QStringLiteral("1")) << "the new year's January is the cashier's too";
+    expectPlainSums(oldDays, "after the close");
+
+    // The new year's entries and its first months' balances and journal.
+    for (int month : {1, 2})
+        for (int kind : {0, 1, 2})
+            ASSERT_NO_FATAL_FAILURE(enter(kind, day(month, 5), 0, 1999 + kind, 1));
+    QStringList newDays{QDate::fromString(day(1, 0), Qt::ISODate).addDays(-1).toString(Qt::ISODate), day(1, 0), day(1, 4),
+                        day(1, 5), lastDay(1), lastDay(2)};
+    expectPlainSums(newDays, "in the new year");
+    for (int kind : {0, 1, 2}) {
+        const wire::DataPacket january = journalList(*maker, kind, subjectOf(kind), day(1, 0), lastDay(1));
+        ASSERT_EQ(january.rows.size(), 1) << kind;
+        EXPECT_EQ(centsOf(cell(january, 0, "BalanceTotal")), plainSum(kind, lastDay(1))) << kind;
+    }
+
+    // The carried year's entries are locked, even with the cashier's closes taken back.
+    reverseClose(*maker);
+    reverseClose(*maker);
+    EXPECT_EQ(parameter(QStringLiteral("RPSettleDate")), QString());
+    const qint64 oldEntry =
+        cell(maker->queryRows(QStringLiteral("select max(CashDailyAcntID) as n from AAAAAHX where KeepAcntDate < '%1'").arg(day(1, 0))),
+             0, "n")
+            .toLongLong();
+    ASSERT_GT(oldEntry, 0);
+    EXPECT_EQ(deleteEntry(*maker, 0, oldEntry), resultcode::kJournalClosed);
+    EXPECT_EQ(saveEntry(*maker, {.kind = 0, .date = day(1, 6), .subject = kCash, .debit = 1, .serial = 2, .id = oldEntry}).code,
+              resultcode::kJournalClosed);
+    expectPlainSums(oldDays + newDays, "after the refused changes");
+
+    // An older set: the carried figures are made by the schema step from the entries kept.
+    maker.reset();
+    auditor.reset();
+    server.stop();
+    ExecOnSet(server, QStringLiteral("Demo"), kUndoJournalCarryStep);
+    openServerDatabase(server, QStringLiteral("Demo")).setUserVersion(88);
+    ASSERT_TRUE(server.start(server.port()));
+    maker = as(QStringLiteral("00000"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from JournalCarry where CarriedBefore = '%1'").arg(day(1, 0))), 3);
+    expectPlainSums(oldDays + newDays, "after the step");
+
+    // The archive reads its year as it did.
+    auto archive = as(QStringLiteral("00000"), QStringLiteral("Demo_%1").arg(year));
+    for (int kind : {0, 1, 2})
+        EXPECT_EQ(centsOf(journalBalance(*archive, kind, subjectOf(kind), oldDays.last())), plainSum(kind, oldDays.last())) << kind;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "StatementChecksStepBack.h"
 #include "FixedAssetCalls.h"
 #include "CashFlowLockStepBack.h"
+#include "JournalCarryStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -396,7 +397,7 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     {
         // The set as the schema before the statements (and the steps after them) left it.
-        ExecOnSet(server, QStringLiteral("Old"), kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep);
+        ExecOnSet(server, QStringLiteral("Old"), kUndoJournalCarryStep + kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep);
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"
                                          "DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"
