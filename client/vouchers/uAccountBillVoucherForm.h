@@ -31,6 +31,9 @@ int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar Sou
 // not be seen. Openers that follow the window (the drafts list) connect to its signals.
 class TfrmBill_AccountForm;
 TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QChar Mode);
+// Where a voucher date lies against the set's periods: empty in the current period, else a
+// sentence naming the period it falls in, or that it lies outside the year.
+QString DatePeriodNote(const QString &date);
 
 class TfrmBill_AccountForm : public TfrmBaseForm
 {

@@ -1,0 +1,135 @@
+// The voucher window on a new account set, set up from nothing through the login road: a
+// set opened in February, vouchers typed with dates before, in and after the periods that
+// take them.
+
+#include "LoggedInTest.h"
+#include "NewSetStart.h"
+#include "VoucherWindowFixture.h"
+
+#include "ExEdit.h"
+#include "uAccountBillVoucherForm.h"
+#include "uMessageForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const int kYear = QDate::currentDate().year();
+
+QString Day(int year, int month, int day)
+{
+    return QDate(year, month, day).toString(Qt::ISODate);
+}
+
+class NewSetVouchers : public LoggedInTest
+{
+public:
+    NewSetVouchers()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOn(LoginSet::NewStandard);
+              options.workingDate = QDate(kYear, 2, 10);
+              return options;
+          }())
+    {
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartNewSet(QStringLiteral("华北机电设备有限公司"), 2));
+    }
+
+    QString SubjectId(const QString &code)
+    {
+        return Scalar(QStringLiteral("select SelfID from AAAAAGE where CodeName = '%1'").arg(code));
+    }
+
+    // 凭证录入 from the main window.
+    TfrmBill_AccountForm *OpenVoucher()
+    {
+        mainWindow().RunCommand(QStringLiteral("凭证录入"));
+        return activeWindow<TfrmBill_AccountForm>();
+    }
+
+    // The date typed over the box's text and left with Enter, as the keyboard does.
+    static void TypeDate(TfrmBill_AccountForm &w, const QString &date)
+    {
+        QApplication::setActiveWindow(w.window());
+        static_cast<void>(QTest::qWaitFor([&w] { return w.window()->isActiveWindow(); }, 5000));
+        w.date_edit->setFocus();
+        w.date_edit->selectAll();
+        QTest::keyClicks(w.date_edit, QString(date).remove(QLatin1Char('-')));
+        QTest::keyClick(w.date_edit, Qt::Key_Return);
+    }
+
+    QString Status() { return mainWindow().statusBar()->currentMessage(); }
+};
+
+} // namespace
+
+TEST_F(NewSetVouchers, TheSaveSaysWhichPeriodTheDateFallsIn)
+{
+    TfrmBill_AccountForm *w = OpenVoucher();
+    ASSERT_NE(w, nullptr);
+    const QString cash = SubjectId(QStringLiteral("1001")), capital = SubjectId(QStringLiteral("3001"));
+    ASSERT_FALSE(cash.isEmpty());
+    ASSERT_FALSE(capital.isEmpty());
+    const QString number = w->number_edit->text();
+    ASSERT_EQ(number, QStringLiteral("1"));
+    const auto fill = [&] {
+        PutVoucherLine(*w, 1, cash, QStringLiteral("1001"), 100, 0);
+        PutVoucherLine(*w, 2, capital, QStringLiteral("3001"), 0, 100);
+    };
+
+    // The year before: no period of the set holds it.
+    const QString lastYear = Day(kYear - 1, 12, 31);
+    TypeDate(*w, lastYear);
+    EXPECT_EQ(w->date_edit->text(), lastYear);
+    EXPECT_EQ(w->number_edit->text(), number) << "a date in no period keeps the number";
+    const QString outside = QStringLiteral("凭证日期 %1 不在本会计年度（%2 至 %3）内").arg(lastYear, Day(kYear, 1, 1), Day(kYear, 12, 31));
+    EXPECT_EQ(Status(), outside);
+    fill();
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->acSave->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, outside + QStringLiteral("，不能保存！"));
+    }
+    EXPECT_EQ(w->number_edit->text(), number);
+
+    // January: in the year, before the period the books were opened in.
+    const QString january = Day(kYear, 1, 20);
+    TypeDate(*w, january);
+    EXPECT_EQ(Status(), QStringLiteral("凭证日期 %1 在第01期（%2 至 %3），当前会计期间是第02期").arg(january, Day(kYear, 1, 1), Day(kYear, 1, 31)));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->acSave->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("凭证日期“%1”在第01期，早于当前会计期间第02期，不能保存！").arg(january));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR")), QStringLiteral("0"));
+
+    // April: a later period takes it, and the window says so.
+    const QString april = Day(kYear, 4, 8);
+    TypeDate(*w, april);
+    const QString later = QStringLiteral("凭证日期 %1 在第04期（%2 至 %3），当前会计期间是第02期").arg(april, Day(kYear, 4, 1), Day(kYear, 4, 30));
+    EXPECT_EQ(Status(), later);
+    {
+        TMessageFormScript script;
+        w->acSave->trigger();
+        EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select Period from AAAAAHR where \"DATE\" = '%1'").arg(april)), QStringLiteral("4"));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("已保存 "))) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(QStringLiteral("；") + later)) << Status().toStdString();
+
+    // A date of the current period says nothing more.
+    TypeDate(*w, Day(kYear, 2, 12));
+    EXPECT_FALSE(Status().startsWith(QStringLiteral("凭证日期"))) << Status().toStdString();
+}
+
