@@ -285,6 +285,17 @@ int TfrmMainWindow::ChildCount() const
 
 void TfrmMainWindow::ChangeOperator()
 {
+    // Unsaved work is settled by the operator who typed it, before another takes the session:
+    // each such window asks its closing question now, and one kept open stops the change.
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        const auto *form = qobject_cast<TfrmBaseForm *>(sub->widget());
+        if (!form || !form->HoldsUnsavedWork())
+            continue;
+        MdiArea->setActiveSubWindow(sub);
+        const QPointer<QMdiSubWindow> asked(sub);
+        if (!sub->close() && asked)
+            return;
+    }
     const QString before = DataModule1->GetOperatorID();
     if (!ShowAccSysCheck(this))
         return;

@@ -898,7 +898,8 @@ void TfrmBill_AccountForm::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     TakeEdits();
-    if (Mode == u'I' || (Head.State == u'D' && !Modified)) {
+    // Only what was typed is asked about: an untouched voucher, new or stored, just closes.
+    if (!HoldsUnsavedWork()) {
         event->accept();
         return;
     }

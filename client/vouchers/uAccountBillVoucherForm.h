@@ -42,6 +42,8 @@ public:
     explicit TfrmBill_AccountForm(QWidget *parent = nullptr);
     ~TfrmBill_AccountForm() override;
 
+    bool HoldsUnsavedWork() const override { return Mode != u'I' && Modified; }
+
     // ---- the voucher shown: its head and lines (row i of the grid is line i)
     TVoucherDocument Document;
     TVoucherHead &Head = Document.Head;

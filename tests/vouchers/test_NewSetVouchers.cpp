@@ -7,13 +7,19 @@
 #include "VoucherWindowFixture.h"
 
 #include "ExEdit.h"
+#include "uAccSysCheck.h"
 #include "uAccountBillVoucherForm.h"
+#include "uAccountVoucherMessageBox.h"
 #include "uMessageForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,3 +139,55 @@ TEST_F(NewSetVouchers, TheSaveSaysWhichPeriodTheDateFallsIn)
     EXPECT_FALSE(Status().startsWith(QStringLiteral("凭证日期"))) << Status().toStdString();
 }
 
+namespace {
+
+// Runs `run` while answering the modal windows it brings: the voucher's closing question with
+// `answer`, 更换用户's dialog with 取消. The captions of those that came, in order.
+QStringList AnswerModals(const std::function<void()> &run, QPushButton *Tthreebutton_window::*answer)
+{
+    QStringList seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *question = qobject_cast<Tthreebutton_window *>(modal)) {
+            seen << question->windowTitle();
+            (question->*answer)->click();
+        } else if (auto *change = qobject_cast<TfrmAccSysCheck *>(modal)) {
+            seen << QStringLiteral("更换用户");
+            change->reject();
+        }
+    });
+    timer.start();
+    run();
+    return seen;
+}
+
+} // namespace
+
+TEST_F(NewSetVouchers, OnlyATypedVoucherAsksBeforeItCloses)
+{
+    TfrmBill_AccountForm *w = OpenVoucher();
+    ASSERT_NE(w, nullptr);
+    QPointer<TfrmBill_AccountForm> open(w);
+    const auto changeOperator = [this] { mainWindow().RunCommand(QStringLiteral("更换用户")); };
+
+    // Untouched, it stays through 更换用户 and closes without a word.
+    EXPECT_EQ(AnswerModals(changeOperator, &Tthreebutton_window::btnCancel), QStringList{QStringLiteral("更换用户")});
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(AnswerModals([w] { w->close(); }, &Tthreebutton_window::btnCancel).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return open.isNull(); }, 5000));
+
+    // Typed, its question comes before 更换用户's dialog: 取消 keeps the voucher and stops the
+    // change, 废弃退出 closes it and the change goes on.
+    w = OpenVoucher();
+    ASSERT_NE(w, nullptr);
+    open = w;
+    PutVoucherLine(*w, 1, SubjectId(QStringLiteral("1001")), QStringLiteral("1001"), 100, 0);
+    EXPECT_EQ(AnswerModals(changeOperator, &Tthreebutton_window::btnCancel), QStringList{QStringLiteral("凭证处理")});
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(AnswerModals(changeOperator, &Tthreebutton_window::btnDiscard),
+              (QStringList{QStringLiteral("凭证处理"), QStringLiteral("更换用户")}));
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return open.isNull(); }, 5000));
+}

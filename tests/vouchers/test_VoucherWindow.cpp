@@ -908,11 +908,12 @@ TEST_F(VoucherWindow, APayrollVoucherTakesNoNewLines)
     EXPECT_EQ(w->normal_grid->RowCount(), 2);
 }
 
-TEST_F(VoucherWindow, ClosingAsksForANewVoucherButNotForAnUntouchedStoredOne)
+TEST_F(VoucherWindow, ClosingAsksForATypedNewVoucher)
 {
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     QPointer<TfrmBill_AccountForm> guard(w);
+    PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
     bool asked = false;
     WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
         asked = true;
