@@ -10,6 +10,7 @@
 #include "uAccSysCheck.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountVoucherMessageBox.h"
+#include "uJZSY.h"
 #include "uMessageForm.h"
 
 #include <QAction>
@@ -190,4 +191,59 @@ TEST_F(NewSetVouchers, OnlyATypedVoucherAsksBeforeItCloses)
     EXPECT_EQ(AnswerModals(changeOperator, &Tthreebutton_window::btnDiscard),
               (QStringList{QStringLiteral("凭证处理"), QStringLiteral("更换用户")}));
     EXPECT_TRUE(QTest::qWaitFor([&open] { return open.isNull(); }, 5000));
+}
+
+TEST_F(NewSetVouchers, AnAuditorsCarryForwardNamesTheVoucherItCannotOpen)
+{
+    // A February sale typed by the administrator.
+    TfrmBill_AccountForm *w = OpenVoucher();
+    ASSERT_NE(w, nullptr);
+    TypeDate(*w, Day(kYear, 2, 11));
+    PutVoucherLine(*w, 1, SubjectId(QStringLiteral("1001")), QStringLiteral("1001"), 500, 0);
+    PutVoucherLine(*w, 2, SubjectId(QStringLiteral("5001")), QStringLiteral("5001"), 0, 500);
+    {
+        TMessageFormScript script;
+        w->acSave->trigger();
+        ASSERT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+    }
+    w->close();
+    const int sale = Scalar(QStringLiteral("select max(BillID) from AAAAAHR where Period = 2")).toInt();
+    ASSERT_GT(sale, 0);
+
+    // The auditor, an employee the administrator made an operator: he sees every voucher,
+    // audits, posts and carries forward, but does not enter vouchers.
+    if (Scalar(QStringLiteral("select count(*) from AAAAADG where SelfID = '00001'")) == QLatin1String("0"))
+        Exec(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, IndexID, LongName, CodeName) VALUES ('00001', '', 1, '王审核', '00001')"));
+    addOperatorInOwnGroup(QStringLiteral("00001"), only({202, 203, 204, 418}));
+    ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("王审核")));
+    for (const QString mode : {QStringLiteral("O"), QStringLiteral("P")}) {
+        int result = -1;
+        dm().GetAppServer().SetVoucherState(mode, sale, dm().GetOperatorID(), result);
+        ASSERT_EQ(result, 0) << mode.toStdString();
+    }
+
+    // 结转损益 with 立即记账.
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] {
+        auto *form = qobject_cast<TJZSYForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr) << "结转损益 shows no dialog";
+        form->Jzsy_CheckBox->setChecked(true);
+        form->btnOK->click();
+        ran = true;
+        form->reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("结转损益"));
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(script.Shown.size(), 2) << script.Shown.value(0).Text.toStdString();
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("结转损益成功，请退出！"));
+    EXPECT_EQ(activeWindow<TfrmBill_AccountForm>(), nullptr);
+
+    // The voucher named is the one the run made, as the administrator finds it.
+    ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("系统管理员")));
+    const QString made = Scalar(QStringLiteral("select max(BillID) from AAAAAHR where Period = 2"));
+    ASSERT_GT(made.toInt(), sale) << "no carry-forward voucher";
+    const QString type = Scalar(QStringLiteral("select t.vtShortName from AAAAAHR h join AAAAAHS t on t.vtid = h.COUNTTYPE where h.BillID = %1").arg(made));
+    const QString number = Scalar(QStringLiteral("select VoucherNo from AAAAAHR where BillID = %1").arg(made));
+    EXPECT_EQ(script.Shown[1].Text, QStringLiteral("已生成%1字第%2号凭证。您没有“凭证录入”的权限，不能打开这张凭证查看。").arg(type.trimmed(), number));
 }
