@@ -179,6 +179,7 @@ INSERT INTO AAAAAHJ (Name, Value, Description) VALUES
     ('AdminID', '00000', '账套主管ID'),
     ('AdminName', '系统管理员', '账套主管'),
     ('InitSetup', '', '初始设置已完成'),
+    ('PeriodsFollowLogin', '1', '会计期间随登录日期的年度，直到保存会计期间'),
     ('vtGroupNo', '1', '凭证类型'),
     ('KmShowType', '0', '科目页签的排列'),
     ('devaluesubject', '', '固定资产减值科目'),
