@@ -253,6 +253,9 @@ void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
                 return;
             }
     show(this);
+    // 初始账套 names the company: the caption follows at once.
+    if (caption == QStringLiteral("初始账套"))
+        ShowCompanyInCaption();
     for (QMdiSubWindow *sub : MdiArea->subWindowList())
         if (!before.contains(sub)) {
             sub->setProperty(kOpenedWithRight, command.Right);
@@ -449,9 +452,10 @@ void TfrmMainWindow::LoadOptions()
 
 void TfrmMainWindow::ShowCompanyInCaption()
 {
-    setWindowTitle(ProductLineText());
-    if (const auto company = ReadParameter(QStringLiteral("CO_LongName")); company && !company->isEmpty())
-        setWindowTitle(windowTitle() + QStringLiteral("【") + *company + QStringLiteral("】"));
+    // A new set has no company until 初始账套 names it: the set's own caption stands for it.
+    const auto company = ReadParameter(QStringLiteral("CO_LongName"));
+    const QString shown = company && !company->trimmed().isEmpty() ? company->trimmed() : DataModule1->GetAccountSetName();
+    setWindowTitle(shown.isEmpty() ? ProductLineText() : ProductLineText() + QStringLiteral("【") + shown + QStringLiteral("】"));
 }
 
 std::optional<QString> TfrmMainWindow::ReadParameter(const QString &name) const
