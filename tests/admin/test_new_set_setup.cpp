@@ -1,12 +1,14 @@
 // A new account set as its first user meets it through the login road: the main window's
-// title before and after 初始账套 names the company.
+// title before and after 初始账套 names the company, and the code-length grid of the wizard.
 
 #include "LoggedInTest.h"
 
 #include "ProgramIdentity.h"
+#include "StringExGrid.h"
 #include "uInitSetup.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -40,4 +42,28 @@ TEST_F(NewSetSetUp, TheTitleShowsTheSetUntilTheWizardNamesTheCompany)
     mainWindow().RunCommand(QStringLiteral("初始账套"));
     ASSERT_TRUE(finished);
     EXPECT_EQ(mainWindow().windowTitle(), ProductLineText() + QStringLiteral("【华北机电设备有限公司】"));
+}
+
+TEST_F(NewSetSetUp, TheCodeLengthHeadersHaveRoomForTheirLines)
+{
+    TfrmInitSetup wizard;
+    wizard.LoadValues();
+    TStringExGrid &grid = *wizard.gdSetupA;
+    const int line = QFontMetrics(grid.font()).height();
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        const QString caption = grid.GridCols()[col]->Caption();
+        SCOPED_TRACE(caption.toStdString());
+        // A banded caption ("级数|一") shares the header between its two parts.
+        const int bar = caption.indexOf(QLatin1Char('|'));
+        const int lines = bar < 0 ? int(caption.count(QLatin1Char(';'))) + 1 : 1;
+        EXPECT_GE((bar < 0 ? grid.HeaderHeight() : grid.HeaderHeight() / 2), lines * line);
+    }
+    // A picture for a look by eye when LEDRA_SCREENSHOTS names a folder (under Xvfb).
+    if (const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS"); !folder.isEmpty()) {
+        wizard.ShowPage(2);
+        wizard.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(wizard.grab().save(folder + QStringLiteral("/new-set-code-lengths.png")));
+        EXPECT_TRUE(mainWindow().grab().save(folder + QStringLiteral("/new-set-main-window.png")));
+    }
 }
