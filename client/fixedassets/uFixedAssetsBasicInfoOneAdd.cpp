@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +81,31 @@ QStringList HeadingsOf(QChar mode)
             QStringLiteral("累计折旧"), QStringLiteral("残值率%")};
 }
 
+// Each column as wide as its heading in the header's bold face, the dates as a date, the
+// amounts as a hundred millions, and the name taking what is left: a long name never narrows
+// an amount.
+void SizeColumns(QTableWidget &grid, int nameColumn)
+{
+    static const QStringList amounts{QStringLiteral("入账原值"), QStringLiteral("累计折旧"), QStringLiteral("残值额"),
+                                     QStringLiteral("净值额"), QStringLiteral("当期折旧额")};
+    QHeaderView &header = *grid.horizontalHeader();
+    QFont bold = header.font();
+    bold.setBold(true);
+    const QFontMetrics heading(bold), cell(grid.font());
+    const int padding = 3 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header) + 8;
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    for (int col = 1; col < grid.columnCount(); ++col) {
+        const QString text = grid.horizontalHeaderItem(col)->text();
+        int width = heading.horizontalAdvance(text) + padding;
+        if (amounts.contains(text))
+            width = std::max(width, cell.horizontalAdvance(QStringLiteral("999,999,999.99")) + padding);
+        else if (text.endsWith(QStringLiteral("日期")))
+            width = std::max(width, cell.horizontalAdvance(QStringLiteral("2000-12-31")) + padding);
+        grid.setColumnWidth(col, width);
+    }
+    header.setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+}
+
 } // namespace
 
 TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent)
@@ -91,8 +118,7 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
     m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
     lblCaption = MakeFixTitle(caption, this);
     MainGrid = MakeFixGrid(kMinimumRows, HeadingsOf(Mode), this);
-    MainGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    MainGrid->horizontalHeader()->setSectionResizeMode(Mode == u'Z' ? 3 : 2, QHeaderView::Stretch);
+    SizeColumns(*MainGrid, Mode == u'Z' ? 3 : 2);
     MainGrid->installEventFilter(this);
     tbAdd = MakeFixTool(QStringLiteral("增加"), this);
     tbEdit = MakeFixTool(QStringLiteral("修改"), this);

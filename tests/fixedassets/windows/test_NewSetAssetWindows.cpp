@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -69,4 +71,34 @@ TEST_F(NewSetAssets, TheEntryDateTakesAnEarlierYearTypedOverIt)
     EXPECT_EQ(before, QDate(kLoginYear, 1, 10));
     EXPECT_EQ(typed, QDate(2025, 12, 31));
     EXPECT_EQ(digitsOnly, QDate(2024, 2, 29));
+}
+
+TEST_F(NewSetAssets, TheNameLeavesTheAmountsTheirRoom)
+{
+    TfrmFixAdd *list = OpeningList();
+    ASSERT_NE(list, nullptr);
+    QTableWidget &grid = *list->MainGrid;
+    QFont bold = grid.horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics heading(bold), cell(grid.font());
+    const QStringList amounts{QStringLiteral("入账原值"), QStringLiteral("累计折旧")};
+    int seenAmounts = 0;
+    for (int col = 1; col < grid.columnCount(); ++col) {
+        const QString text = grid.horizontalHeaderItem(col)->text();
+        SCOPED_TRACE(text.toStdString());
+        if (text == QStringLiteral("名称"))
+            continue;
+        EXPECT_GT(grid.columnWidth(col), heading.horizontalAdvance(text)) << "the heading is cut";
+        if (amounts.contains(text)) {
+            ++seenAmounts;
+            EXPECT_GT(grid.columnWidth(col), cell.horizontalAdvance(QStringLiteral("999,999,999.99")));
+        }
+    }
+    EXPECT_EQ(seenAmounts, 2);
+
+    // A picture for a look by eye when LEDRA_SCREENSHOTS names a folder (under Xvfb).
+    if (const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS"); !folder.isEmpty()) {
+        QApplication::processEvents();
+        EXPECT_TRUE(list->window()->grab().save(folder + QStringLiteral("/new-set-asset-openings.png")));
+    }
 }
