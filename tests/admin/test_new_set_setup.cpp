@@ -1,5 +1,6 @@
 // A new account set as its first user meets it through the login road: the main window's
-// title before and after 初始账套 names the company, and the code-length grid of the wizard.
+// title before and after 初始账套 names the company, the code-length grid of the wizard, and
+// the chart and income statement the set comes with.
 
 #include "LoggedInTest.h"
 
@@ -66,4 +67,11 @@ TEST_F(NewSetSetUp, TheCodeLengthHeadersHaveRoomForTheirLines)
         EXPECT_TRUE(wizard.grab().save(folder + QStringLiteral("/new-set-code-lengths.png")));
         EXPECT_TRUE(mainWindow().grab().save(folder + QStringLiteral("/new-set-main-window.png")));
     }
+}
+
+TEST_F(NewSetSetUp, TheChartAndIncomeStatementSayTaxesAndSurcharges)
+{
+    EXPECT_EQ(Scalar(QStringLiteral("select LongName from AAAAAGE where CodeName = '5403'")), QStringLiteral("税金及附加"));
+    EXPECT_EQ(Scalar(QStringLiteral("select A from AAAAAGK where SelfID = -200 and B = '3'")), QStringLiteral("　　税金及附加"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGK where A like '%营业税金及附加%'")), QStringLiteral("0"));
 }
