@@ -291,8 +291,10 @@ void TfrmMainWindow::ChangeOperator()
     // Unsaved work is settled by the operator who typed it, before another takes the session:
     // each such window asks its closing question now, and one kept open stops the change.
     for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
-        const auto *form = qobject_cast<TfrmBaseForm *>(sub->widget());
-        if (!form || !form->HoldsUnsavedWork())
+        QWidget *form = sub->widget();
+        bool unsaved = false;
+        if (!form || form->metaObject()->indexOfMethod("HoldsUnsavedWork()") < 0
+            || !QMetaObject::invokeMethod(form, "HoldsUnsavedWork", Qt::DirectConnection, Q_RETURN_ARG(bool, unsaved)) || !unsaved)
             continue;
         MdiArea->setActiveSubWindow(sub);
         const QPointer<QMdiSubWindow> asked(sub);

@@ -18,8 +18,6 @@ public:
     void FormCreate();
     // Maximises a module window when ClientLook asks for it or the screen is small.
     void FormActivate();
-    // Whether closing the window would ask what becomes of work not yet saved.
-    virtual bool HoldsUnsavedWork() const { return false; }
 
     // The design font of the program's windows; "宋体" and "黑体" reach the installed CJK fonts.
     static QFont DesignFont(const QString &family = QStringLiteral("宋体"), int pixelSize = 12);

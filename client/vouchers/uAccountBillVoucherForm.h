@@ -42,7 +42,9 @@ public:
     explicit TfrmBill_AccountForm(QWidget *parent = nullptr);
     ~TfrmBill_AccountForm() override;
 
-    bool HoldsUnsavedWork() const override { return Mode != u'I' && Modified; }
+    // Whether closing would ask what becomes of work not yet saved; the main window asks
+    // every window that has it by name before 更换用户.
+    Q_INVOKABLE bool HoldsUnsavedWork() const { return Mode != u'I' && Modified; }
 
     // ---- the voucher shown: its head and lines (row i of the grid is line i)
     TVoucherDocument Document;
