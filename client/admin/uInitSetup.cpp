@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -151,6 +152,8 @@ TfrmInitSetup::TfrmInitSetup(QWidget *parent) : TfrmBaseEditForm(parent)
     for (int i = 0; i < 9; ++i)
         gdSetupA->GridCols()[4 + i]->SetCaption(QStringLiteral("级数|") + numerals[i]);
     gdSetupA->LockCols(4);
+    // The deepest caption has three lines ("单级;最大;长度"): the header holds them apart.
+    gdSetupA->SetHeaderHeight(3 * (QFontMetrics(gdSetupA->font()).height() + 2));
     gdSetupA->SetOptions(gdSetupA->Options() | goEditing);
     levels->addWidget(gdSetupA);
     auto *industryRow = new QHBoxLayout;

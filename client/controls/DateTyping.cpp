@@ -78,12 +78,18 @@ protected:
         const bool digit = typed.size() == 1 && typed[0].isDigit();
         const bool separator = typed.size() == 1 && !digit && IsSeparator(typed[0]);
         if (!TakesTypedDates(box)) {
+            const QLineEdit *line = box->findChild<QLineEdit *>();
+            if (!line)
+                return false;
+            // The whole date selected (Ctrl+A): the box's own typing would change no section
+            // at all, so a date typed over it starts at its first section.
+            if (digit && line->hasSelectedText() && line->selectedText() == line->text()) {
+                box->setSelectedSection(box->sectionAt(0));
+                return false;
+            }
             // A separator typed at the start of a section: after a full year the box has
             // moved on to the month by itself, so the "-" must not move it on once more.
             if (!separator)
-                return false;
-            const QLineEdit *line = box->findChild<QLineEdit *>();
-            if (!line)
                 return false;
             const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
             return at > 0 && !line->text().at(at - 1).isDigit();

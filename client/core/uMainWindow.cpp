@@ -253,6 +253,9 @@ void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
                 return;
             }
     show(this);
+    // 初始账套 names the company: the caption follows at once.
+    if (caption == QStringLiteral("初始账套"))
+        ShowCompanyInCaption();
     for (QMdiSubWindow *sub : MdiArea->subWindowList())
         if (!before.contains(sub)) {
             sub->setProperty(kOpenedWithRight, command.Right);
@@ -285,6 +288,19 @@ int TfrmMainWindow::ChildCount() const
 
 void TfrmMainWindow::ChangeOperator()
 {
+    // Unsaved work is settled by the operator who typed it, before another takes the session:
+    // each such window asks its closing question now, and one kept open stops the change.
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        QWidget *form = sub->widget();
+        bool unsaved = false;
+        if (!form || form->metaObject()->indexOfMethod("HoldsUnsavedWork()") < 0
+            || !QMetaObject::invokeMethod(form, "HoldsUnsavedWork", Qt::DirectConnection, Q_RETURN_ARG(bool, unsaved)) || !unsaved)
+            continue;
+        MdiArea->setActiveSubWindow(sub);
+        const QPointer<QMdiSubWindow> asked(sub);
+        if (!sub->close() && asked)
+            return;
+    }
     const QString before = DataModule1->GetOperatorID();
     if (!ShowAccSysCheck(this))
         return;
@@ -438,9 +454,10 @@ void TfrmMainWindow::LoadOptions()
 
 void TfrmMainWindow::ShowCompanyInCaption()
 {
-    setWindowTitle(ProductLineText());
-    if (const auto company = ReadParameter(QStringLiteral("CO_LongName")); company && !company->isEmpty())
-        setWindowTitle(windowTitle() + QStringLiteral("【") + *company + QStringLiteral("】"));
+    // A new set has no company until 初始账套 names it: the set's own caption stands for it.
+    const auto company = ReadParameter(QStringLiteral("CO_LongName"));
+    const QString shown = company && !company->trimmed().isEmpty() ? company->trimmed() : DataModule1->GetAccountSetName();
+    setWindowTitle(shown.isEmpty() ? ProductLineText() : ProductLineText() + QStringLiteral("【") + shown + QStringLiteral("】"));
 }
 
 std::optional<QString> TfrmMainWindow::ReadParameter(const QString &name) const

@@ -50,6 +50,29 @@ QDate MonthStart(int year, int month)
     return QDate(year, month, 1);
 }
 
+QDate MonthEnd(int year, int month)
+{
+    return MonthStart(year, month).addMonths(1).addDays(-1);
+}
+
+// A new set's periods are the calendar months of the year the server made it in. Until an
+// operator saves periods of his own in 会计期间 or opens the books, they follow the login
+// date's year, as 自动生成 makes them.
+void FollowWorkingYear(int year)
+{
+    if (GetServerParam(QStringLiteral("PeriodsFollowLogin")).trimmed() != QLatin1String("1")
+        || ServerParamOn(QStringLiteral("iniover")))
+        return;
+    for (int i = 1; i <= 12; ++i)
+        PeriodStartDates[i].clear();
+    LoadPeriodTable();
+    if (ReadDate(PeriodStartDates[1]).year() == year)
+        return;
+    for (int m = 1; m <= 12; ++m)
+        WriteMonth(m, MonthStart(year, m), MonthEnd(year, m), QStringLiteral("U"));
+    PeriodStartDates[1].clear();
+}
+
 } // namespace
 
 void LoadPeriodTable()
@@ -135,10 +158,9 @@ int GetAccountingYear()
 bool EnsureDefaultPeriods()
 {
     const int year = WorkingDate().year();
-    const auto calendarEnd = [year](int m) { return m == 12 ? QDate(year, 12, 31) : MonthStart(year, m + 1).addDays(-1); };
     if (SelectPeriods(0) < 0) {
         for (int m = 1; m <= 12; ++m)
-            WriteMonth(m, MonthStart(year, m), calendarEnd(m), QStringLiteral("I"));
+            WriteMonth(m, MonthStart(year, m), MonthEnd(year, m), QStringLiteral("I"));
         return true;
     }
     for (int m = 1; m <= 12; ++m) {
@@ -153,8 +175,9 @@ bool EnsureDefaultPeriods()
         const QString startText = rows.IsEmpty() ? QString() : rows.FieldByName(QStringLiteral("StartDate")).AsString();
         rows.Close();
         if (IsBlankStr(startText) || IsInvalidDateText(startText.trimmed()))
-            WriteMonth(m, MonthStart(year, m), calendarEnd(m), QStringLiteral("U"));
+            WriteMonth(m, MonthStart(year, m), MonthEnd(year, m), QStringLiteral("U"));
     }
+    FollowWorkingYear(year);
     return true;
 }
 

@@ -22,6 +22,7 @@ bool GetCurrentPeriodDates(QString &start, QString &end);
 // The year of period 7's start; -1 when it cannot be read.
 int GetAccountingYear();
 // Makes sure the server holds twelve periods (calendar months of the working date's year
-// for missing ones). Always True.
+// for missing ones, and for all of a new set's until its periods are saved or its books
+// opened). Always True.
 bool EnsureDefaultPeriods();
 bool LoadCustomPeriods();

@@ -219,6 +219,8 @@ void TfrmAccCustomMonth::bbYesClick()
                                           .arg(refused.join(QStringLiteral("、"))));
         return;
     }
+    // Saved periods are the operator's: they no longer follow the login date's year.
+    SetServerParam(QStringLiteral("PeriodsFollowLogin"), QStringLiteral("0"));
     for (int i = 1; i <= 12; ++i)
         PeriodStartDates[i].clear();
     LoadPeriodTable();

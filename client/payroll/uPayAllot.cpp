@@ -310,9 +310,17 @@ void TfmPayAllot::PickSubject(int row)
 
 bool TfmPayAllot::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool enter = event->type() == QEvent::KeyPress
-        && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
-    if (watched == OpEdit && (enter || event->type() == QEvent::MouseButtonDblClick)) {
+    const int key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
+                        ? static_cast<QKeyEvent *>(event)->key()
+                        : 0;
+    const bool enter = event->type() == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter);
+    // The handler box is a picker: F2, the calculator's key elsewhere, picks here as Enter does.
+    if (watched == OpEdit && event->type() == QEvent::ShortcutOverride && key == Qt::Key_F2) {
+        event->accept();
+        return true;
+    }
+    const bool pick = enter || (event->type() == QEvent::KeyPress && key == Qt::Key_F2);
+    if (watched == OpEdit && (pick || event->type() == QEvent::MouseButtonDblClick)) {
         TAccBaseArray chosen;
         if (SelectBasicInfo(u'Q', u'E', u'1', QString(), QStringLiteral("00000"), OpEdit->text(), 256, chosen) && !chosen.isEmpty()) {
             OpEdit->setText(chosen.first().LongName);

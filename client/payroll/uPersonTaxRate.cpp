@@ -64,6 +64,8 @@ TfrmPersonTaxRate::TfrmPersonTaxRate(QWidget *parent) : TfrmBaseForm(parent)
     for (int col = Min; col <= Deduction; ++col)
         MainGrid->setColumnWidth(col, 120);
     MainGrid->setColumnHidden(RawRate, true);
+    // The last shown column reaches the edge: no blank header past it reads as a sixth column.
+    MainGrid->horizontalHeader()->setSectionResizeMode(Deduction, QHeaderView::Stretch);
     MainGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(MainGrid);
     layout->addWidget(new QLabel(QStringLiteral("最高一级的最大值填“+∞”或留空；清空最小值即删除该级。"), this));

@@ -33,6 +33,24 @@ void SaveRefused(const QString &text)
 
 } // namespace
 
+QString DatePeriodNote(const QString &date)
+{
+    const int period = PeriodOfDate(date);
+    const int current = GetCurrentPeriod();
+    if (period == current)
+        return QString();
+    QString start, end;
+    if (period == 0) {
+        QString unused;
+        GetPeriodDates(1, start, unused);
+        GetPeriodDates(12, unused, end);
+        return QStringLiteral("凭证日期 %1 不在本会计年度（%2 至 %3）内").arg(date, start, end);
+    }
+    GetPeriodDates(period, start, end);
+    return QStringLiteral("凭证日期 %1 在第%2期（%3 至 %4），当前会计期间是第%5期")
+        .arg(date, IntToStr2(period), start, end, IntToStr2(current));
+}
+
 void TfrmBill_AccountForm::TakeEdits()
 {
     TakeHeadBoxes();
@@ -92,6 +110,12 @@ bool TfrmBill_AccountForm::SaveVoucher()
 {
     // Whether a stored voucher may still be changed (audited, another maker's, made by a
     // business document) is the server's to say: its refusal is shown as it answers.
+    // A date outside the year has no period to be saved in: the server refuses its head.
+    if (PeriodOfDate(Head.Date) == 0) {
+        SaveRefused(DatePeriodNote(Head.Date) + QStringLiteral("，不能保存！"));
+        CurrentEdit = date_edit;
+        return false;
+    }
     if (!Document.ForeignAmountsAgree()) {
         SaveRefused(QStringLiteral("外币与本币的差额过大，不能保存！"));
         return false;
@@ -144,7 +168,9 @@ void TfrmBill_AccountForm::TellSaved(int SavedID)
         return;
     const int number = ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
     ds->Close();
-    TellStatus(QStringLiteral("已保存 %1字第%2号凭证").arg(lblVoucherType->text()).arg(number, 4, 10, QLatin1Char('0')));
+    const QString note = DatePeriodNote(Head.Date);
+    TellStatus(QStringLiteral("已保存 %1字第%2号凭证").arg(lblVoucherType->text()).arg(number, 4, 10, QLatin1Char('0'))
+               + (note.isEmpty() ? QString() : QStringLiteral("；") + note));
 }
 
 void TfrmBill_AccountForm::TellStatus(const QString &text)

@@ -499,6 +499,9 @@ void TfrmBill_AccountForm::SetNextNumber(int Kind)
 {
     QString number;
     DataModule1->GetAppServer().GetNextVoucherNumber(2, Kind, date_edit->text(), QString(), Head.CountType, number);
+    // A date in no period has no next number: the box keeps what it had.
+    if (number.isEmpty())
+        return;
     Head.Number = StrToIntLead(number);
     number_edit->setText(number);
 }
@@ -815,6 +818,10 @@ void TfrmBill_AccountForm::DateLeft()
     date_edit->setText(DateText(DaysToDate(days)));
     if (GetSysOption(37) && Head.State == u'B')
         SetNextNumber(1000);
+    // A date outside the current period is legal in a later one: the operator sees where it goes.
+    const QString note = DatePeriodNote(date_edit->text());
+    if (!note.isEmpty())
+        TellStatus(note);
 }
 
 void TfrmBill_AccountForm::NumberLeft()
@@ -891,7 +898,8 @@ void TfrmBill_AccountForm::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     TakeEdits();
-    if (Mode == u'I' || (Head.State == u'D' && !Modified)) {
+    // Only what was typed is asked about: an untouched voucher, new or stored, just closes.
+    if (!HoldsUnsavedWork()) {
         event->accept();
         return;
     }

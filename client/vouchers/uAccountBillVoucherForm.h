@@ -31,6 +31,9 @@ int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar Sou
 // not be seen. Openers that follow the window (the drafts list) connect to its signals.
 class TfrmBill_AccountForm;
 TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QChar Mode);
+// Where a voucher date lies against the set's periods: empty in the current period, else a
+// sentence naming the period it falls in, or that it lies outside the year.
+QString DatePeriodNote(const QString &date);
 
 class TfrmBill_AccountForm : public TfrmBaseForm
 {
@@ -38,6 +41,10 @@ class TfrmBill_AccountForm : public TfrmBaseForm
 public:
     explicit TfrmBill_AccountForm(QWidget *parent = nullptr);
     ~TfrmBill_AccountForm() override;
+
+    // Whether closing would ask what becomes of work not yet saved; the main window asks
+    // every window that has it by name before 更换用户.
+    Q_INVOKABLE bool HoldsUnsavedWork() const { return Mode != u'I' && Modified; }
 
     // ---- the voucher shown: its head and lines (row i of the grid is line i)
     TVoucherDocument Document;

@@ -1,7 +1,9 @@
 -- Content of every new account set: the chart of accounts of the small-enterprise accounting
 -- standard (小企业会计准则, 2013), the default subjects, voucher types, system parameters and
 -- options, and the custom items of voucher lines. Periods and the administrator are made by
--- the server when it creates the set.
+-- the server when it creates the set. Subject 5403 carries the name the Ministry of Finance
+-- gave it in 2016 (财会〔2016〕22号): 税金及附加, formerly 营业税金及附加; sets made before
+-- keep the name they were made with.
 --
 -- Tree ids: the classes are the first level ("00001" to "00007": 资产, 负债, 收入, 支出,
 -- 所有者权益, 成本, 共同); first-level subjects are their children. The ids that the
@@ -75,7 +77,7 @@ INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, ShortName, Bopomofo, 
     ('0000300004', '00003', '5301', '营业外收入', '营业外收入', 'YYWSR', 4, 0, 0, 'l'),
     ('0000400001', '00004', '5401', '主营业务成本', '主营业务成本', 'ZYYWCB', 1, 0, 1, 'd'),
     ('0000400002', '00004', '5402', '其他业务成本', '其他业务成本', 'QTYWCB', 2, 0, 0, 'd'),
-    ('0000400003', '00004', '5403', '营业税金及附加', '营业税金及附加', 'YYSJJFJ', 3, 0, 0, 'd'),
+    ('0000400003', '00004', '5403', '税金及附加', '税金及附加', 'SJJFJ', 3, 0, 0, 'd'),
     ('0000400006', '00004', '5601', '销售费用', '销售费用', 'XSFY', 4, 0, 1, 'd'),
     ('0000400007', '00004', '5602', '管理费用', '管理费用', 'GLFY', 5, 0, 1, 'd'),
     ('0000400008', '00004', '5603', '财务费用', '财务费用', 'CWFY', 6, 0, 1, 'd'),
@@ -179,6 +181,7 @@ INSERT INTO AAAAAHJ (Name, Value, Description) VALUES
     ('AdminID', '00000', '账套主管ID'),
     ('AdminName', '系统管理员', '账套主管'),
     ('InitSetup', '', '初始设置已完成'),
+    ('PeriodsFollowLogin', '1', '会计期间随登录日期的年度，直到保存会计期间'),
     ('vtGroupNo', '1', '凭证类型'),
     ('KmShowType', '0', '科目页签的排列'),
     ('devaluesubject', '', '固定资产减值科目'),

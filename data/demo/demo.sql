@@ -13,6 +13,8 @@ UPDATE AAAAAHJ SET Value = '010-62345679' WHERE Name = 'CO_Faxes';
 UPDATE AAAAAHJ SET Value = '张伟' WHERE Name = 'CO_LegalMan';
 UPDATE AAAAAHJ SET Value = '100080' WHERE Name = 'CO_Postalcode';
 UPDATE AAAAAHJ SET Value = '演示账套' WHERE Name = 'CO_UnitMemo';
+-- The demonstration's periods are its books' year, whatever year a login is in.
+UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'PeriodsFollowLogin';
 UPDATE AAAAAHJ SET Value = 'T' WHERE Name = 'InitSetup';
 UPDATE AAAAAHJ SET Value = '00002' WHERE Name = 'AdminID';
 UPDATE AAAAAHJ SET Value = '李娜' WHERE Name = 'AdminName';

@@ -26,6 +26,12 @@ SetParameters parametersOf(RuleQueries &q)
     return SetParameters([&q](const QString &sql, const QVariantList &binds) { return q.query(sql, binds); });
 }
 
+// A period as the windows show it: two digits.
+QString periodText(int period)
+{
+    return QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 wire::DataPacket RuleQueries::query(const QString &sql, const QVariantList &binds)
@@ -249,8 +255,13 @@ std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &vou
     if (period == 0)
         return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
     const SetParameters parameters = parametersOf(q);
-    if (period < std::max(parameters.currentPeriod(), parameters.openPeriod()) || parameters.lastPeriodClosed())
+    if (parameters.lastPeriodClosed())
         return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
+    // The operator is told where his date went and which period takes vouchers.
+    if (const int first = std::max(parameters.currentPeriod(), parameters.openPeriod()); period < first)
+        return VoucherRefusal{resultcode::kBadDate,
+                              QStringLiteral("凭证日期“%1”在第%2期，早于当前会计期间第%3期，不能保存！")
+                                  .arg(voucher.date, periodText(period), periodText(first))};
     if (exchangeRunIn(q, period))
         return VoucherRefusal{resultcode::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
     if (voucher.lines.isEmpty())

@@ -82,9 +82,10 @@ TEST_P(StartUp, TheSessionCaptionOptionsAndDefaultSubjectsAreTheSets)
     EXPECT_EQ(dm().GetCurrentDBName(), setName());
     EXPECT_EQ(dm().GetAccountSetName(), setCaption());
     EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00000"));
+    // A new set, before 初始账套 names its company, shows its own caption.
     EXPECT_EQ(mainWindow().windowTitle(), GetParam() == LoginSet::Demo
                                               ? ProductLineText() + QStringLiteral("【北京华信商贸有限公司】")
-                                              : ProductLineText());
+                                              : ProductLineText() + QStringLiteral("【测试账套】"));
     ASSERT_NE(HomePage(), nullptr);
     // The home page refreshes its status line from the event loop.
     const QString account = QStringLiteral("账套：") + setCaption();

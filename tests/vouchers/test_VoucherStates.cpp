@@ -522,9 +522,9 @@ TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(drafts.last())), QStringLiteral("2"));
     }
     EXPECT_EQ(Scalar(vouchers).toInt(), before) << "a draft is no voucher";
-    // The window starts a new voucher after each draft; leaving it asks, and 废弃退出 leaves.
-    WhenModalShows<Tthreebutton_window>([](Tthreebutton_window &box) { box.btnDiscard->click(); });
+    // The window starts a new voucher after each draft, which leaves without a question.
     mainWindow().MdiArea->closeAllSubWindows();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return activeWindow<TfrmBill_AccountForm>() == nullptr; }, 5000));
     mainWindow().RunCommand(QStringLiteral("凭证草稿"));
     TBrowscwWindow *b = activeWindow<TBrowscwWindow>();
     ASSERT_NE(b, nullptr);

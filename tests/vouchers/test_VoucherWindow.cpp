@@ -447,8 +447,9 @@ TEST_F(VoucherWindow, SavingTellsTheTypeAndNumberInTheStatusLine)
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     const int number = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(LastVoucherId())).toInt();
     ASSERT_GT(number, 0);
-    EXPECT_EQ(main->statusBar()->currentMessage(),
-              QStringLiteral("已保存 收字第%1号凭证").arg(number, 4, 10, QLatin1Char('0')));
+    // A date outside the current period adds where the voucher went.
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("已保存 收字第%1号凭证").arg(number, 4, 10, QLatin1Char('0'))))
+        << main->statusBar()->currentMessage().toStdString();
 }
 
 // The working date is the login's: a new voucher takes it, and when it lies outside the
@@ -602,8 +603,8 @@ TEST_F(VoucherWindow, TheServersRefusalsAndATakenNumberAreShown)
     EXPECT_TRUE(w->SaveVoucher());
 }
 
-// Head, lines and finish go in one batch: a head the server refuses is told once, as before,
-// and leaves nothing behind that the next save would carry.
+// A date outside the year is refused once, naming the year, before anything is sent, and
+// leaves nothing behind that the next save would carry.
 TEST_F(VoucherWindow, ARefusedHeadIsToldOnceAndTheNextSaveHoldsItsOwnLinesAlone)
 {
     TfrmBill_AccountForm *w = OpenWithCashToOffice(80);
@@ -616,7 +617,8 @@ TEST_F(VoucherWindow, ARefusedHeadIsToldOnceAndTheNextSaveHoldsItsOwnLinesAlone)
         EXPECT_FALSE(w->SaveVoucher());
         ASSERT_EQ(script.Shown.size(), 1) << Texts(script).join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("提示信息"));
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("保存失败，请稍候重试！"));
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("凭证日期 1999-01-15 不在本会计年度")))
+            << script.Shown[0].Text.toStdString();
         EXPECT_EQ(VoucherCount(), before);
         EXPECT_TRUE(w->Modified);
     }
@@ -906,11 +908,12 @@ TEST_F(VoucherWindow, APayrollVoucherTakesNoNewLines)
     EXPECT_EQ(w->normal_grid->RowCount(), 2);
 }
 
-TEST_F(VoucherWindow, ClosingAsksForANewVoucherButNotForAnUntouchedStoredOne)
+TEST_F(VoucherWindow, ClosingAsksForATypedNewVoucher)
 {
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     QPointer<TfrmBill_AccountForm> guard(w);
+    PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
     bool asked = false;
     WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
         asked = true;

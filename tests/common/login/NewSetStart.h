@@ -1,0 +1,60 @@
+#pragma once
+// A new account set taken to its first month as its first user takes it, after logging in:
+// 初始账套 to its end with the company's names (the standard chart of the wizard's default
+// industry), then 启用账套 in a period. Each step is skipped when the set has it already, so
+// the tests of a suite that share a server may each call it.
+//
+//   StartNewSet(QStringLiteral("华北机电设备有限公司"), 1);
+
+#include "ExEdit.h"
+#include "ServerParams.h"
+#include "uAccInitAccount.h"
+#include "uEditInputBox.h"
+#include "uInitSetup.h"
+#include "uMessageForm.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+// 初始账套: the wizard filled with the company's full and short name and finished.
+inline void FinishInitialSetup(const QString &company)
+{
+    if (GetServerParam(QStringLiteral("InitSetup")) == QLatin1String("T"))
+        return;
+    TMessageFormScript quiet;
+    TfrmInitSetup wizard;
+    wizard.LoadValues();
+    wizard.Edit1->setText(company);
+    wizard.Edit2->setText(company.left(4));
+    for (int page = 0; page < 3 && wizard.result() != QDialog::Accepted; ++page)
+        wizard.bbDown->click();
+    ASSERT_EQ(wizard.result(), QDialog::Accepted) << "初始账套 did not finish";
+    for (const TShownMessage &shown : quiet.Shown)
+        ADD_FAILURE() << "初始账套 said: " << shown.Text.toStdString();
+    ASSERT_EQ(GetServerParam(QStringLiteral("InitSetup")), QStringLiteral("T"));
+}
+
+// 启用账套 in that period (1..12), the question and the result answered 确定.
+inline void OpenBooksIn(int period)
+{
+    if (GetServerParam(QStringLiteral("iniover")) == QLatin1String("1"))
+        return;
+    TMessageFormScript answers({QStringLiteral("myok"), QStringLiteral("myok")});
+    SetEditInputBoxHook([period](TfrmEditInputBox &box) {
+        box.Edit1->setText(QString::number(period));
+        box.ok_button->click();
+    });
+    {
+        TfrmAccInitAccount form;
+        form.bbStartAcc->click();
+    }
+    SetEditInputBoxHook({});
+    ASSERT_EQ(answers.Shown.value(1).Text, QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
+    ASSERT_EQ(GetServerParam(QStringLiteral("period")), QString::number(period));
+}
+
+inline void StartNewSet(const QString &company, int period)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishInitialSetup(company));
+    ASSERT_NO_FATAL_FAILURE(OpenBooksIn(period));
+}

@@ -1,0 +1,108 @@
+// The payroll windows of a new account set, set up from nothing through the login road and
+// opened in January: 工资费用分配's handler box is a picker, and F2 there picks as Enter does
+// instead of reaching the main window's calculator; the tax brackets show their five columns.
+
+#include "LoggedInTest.h"
+
+#include "AnswerMonth.h"
+#include "NewSetStart.h"
+#include "WhenModalShows.h"
+#include "uAccSelBasicInfo.h"
+#include "uLaborageEmployeeExtend.h"
+#include "uMessageForm.h"
+#include "uPayAllot.h"
+#include "uPersonTaxRate.h"
+#include "uPersonTaxSetup.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NewSetPayAllot : public LoggedInTest
+{
+public:
+    NewSetPayAllot()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOn(LoginSet::NewStandard);
+              options.workingDate = QDate(QDate::currentDate().year(), 1, 20);
+              return options;
+          }())
+    {
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartNewSet(QStringLiteral("华北机电设备有限公司"), 1));
+    }
+    void TearDown() override
+    {
+        SelectDateScript = nullptr;
+        LoggedInTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(NewSetPayAllot, F2InTheHandlerBoxOpensTheEmployeePicker)
+{
+    AnswerMonth(1);
+    mainWindow().RunCommand(QStringLiteral("工资费用分配"));
+    auto *w = activeWindow<TfmPayAllot>();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w->window());
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->window()->isActiveWindow(); }, 5000));
+    w->OpEdit->setFocus();
+
+    int pickers = 0;
+    WhenModalShows<TfrmSelectBasicInfo>([&pickers](TfrmSelectBasicInfo &picker) {
+        ++pickers;
+        picker.reject();
+    });
+    TMessageFormScript script;
+    QTest::keyClick(w->OpEdit, Qt::Key_F2);
+    EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+    EXPECT_EQ(pickers, 1);
+}
+
+TEST_F(NewSetPayAllot, TheTaxBracketsShowFiveColumns)
+{
+    // From the tax set-up and from the salary sheet, as the operator reaches them.
+    mainWindow().RunCommand(QStringLiteral("个人所得税"));
+    auto *setup = activeWindow<TfrmPersonTaxSetup>();
+    ASSERT_NE(setup, nullptr);
+    AnswerMonth(1);
+    mainWindow().RunCommand(QStringLiteral("工资数据录入"));
+    auto *sheet = activeWindow<TfrmInputPay>();
+    ASSERT_NE(sheet, nullptr);
+    for (QAction *opener : {setup->tbRate, sheet->tbAnalyse}) {
+        SCOPED_TRACE(opener->parent()->metaObject()->className());
+        QStringList shown;
+        int width = 0, room = -1;
+        WhenModalShows<TfrmPersonTaxRate>([&](TfrmPersonTaxRate &rates) {
+            QApplication::processEvents();
+            for (int col = 0; col < rates.MainGrid->columnCount(); ++col)
+                if (!rates.MainGrid->isColumnHidden(col) && rates.MainGrid->columnWidth(col) > 0) {
+                    shown << rates.MainGrid->horizontalHeaderItem(col)->text();
+                    width += rates.MainGrid->columnWidth(col);
+                }
+            room = rates.MainGrid->viewport()->width();
+            // A picture for a look by eye when LEDRA_SCREENSHOTS names a folder (under Xvfb).
+            if (const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS"); !folder.isEmpty())
+                rates.grab().save(folder + QStringLiteral("/new-set-tax-brackets-%1.png").arg(shown.size()));
+            rates.reject();
+        });
+        opener->trigger();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("序号"), QStringLiteral("最小值(>)"), QStringLiteral("最大值(<=)"),
+                                      QStringLiteral("税率"), QStringLiteral("速算扣除数")}));
+        // No blank header past the last one that would read as an untitled sixth column.
+        EXPECT_GE(width, room);
+    }
+}
