@@ -66,7 +66,7 @@ TEST_F(NewSetAssets, TheEntryDateTakesAnEarlierYearTypedOverIt)
         digitsOnly = card.dtpDate->date();
         card.bbCancel->click();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     EXPECT_EQ(before, QDate(kLoginYear, 1, 10));
     EXPECT_EQ(typed, QDate(2025, 12, 31));
     EXPECT_EQ(digitsOnly, QDate(2024, 2, 29));
