@@ -556,7 +556,7 @@ void TfrmModifyDaily::PickVoucher()
     int period = cbPeriod->currentIndex() + 1;
     int bill = 0;
     QString number, others, summary;
-    double debit = 0, credit = 0;
+    Decimal debit, credit;
     if (!SelectVoucher(m_cond.SubjectID, period, bill, number, debit, credit, others, summary))
         return;
     m_loading = true;
@@ -568,8 +568,8 @@ void TfrmModifyDaily::PickVoucher()
     edtOtherSubject->setText(others);
     edtSummary->setText(summary);
     // The picker hands the line's amounts over as it shows them.
-    edtDebitTotal->setText(AmountFieldText(Decimal::fromDouble(debit, Decimal::kMoneyScale)));
-    edtLendTotal->setText(AmountFieldText(Decimal::fromDouble(credit, Decimal::kMoneyScale)));
+    edtDebitTotal->setText(AmountFieldText(debit));
+    edtLendTotal->setText(AmountFieldText(credit));
     Edited();
 }
 

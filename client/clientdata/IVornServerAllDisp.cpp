@@ -131,14 +131,14 @@ void IVornServerAllDisp::RunQueryTool(const QString &Sql, int &Result)
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
-void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
+void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit)
 {
     const wire::OperationCall call = Invoke("GetYearTotals", {{"Mode", Mode},
                                                               {"SubjectId", SubjectId},
-                                                              {"Debit", Debit},
-                                                              {"Credit", Credit}});
-    Debit = DataValue::AsFloat(call.value("Debit"));
-    Credit = DataValue::AsFloat(call.value("Credit"));
+                                                              {"Debit", QVariant::fromValue(Debit)},
+                                                              {"Credit", QVariant::fromValue(Credit)}});
+    Debit = DataValue::AsCurrency(call.value("Debit"));
+    Credit = DataValue::AsCurrency(call.value("Credit"));
 }
 
 void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
@@ -227,7 +227,7 @@ void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &
 void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                                       const QString &Code, const QString &DepartmentID, const QString &Telephone,
                                       const QString &Address, const QString &Memo, const QString &PinYin,
-                                      const QString &Birthday, double CreditLimit, int &Result)
+                                      const QString &Birthday, const Decimal &CreditLimit, int &Result)
 {
     Result = InvokeForResult("SaveEmployee", {{"Modify", Modify},
                                               {"ID", ID},
@@ -240,7 +240,7 @@ void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QStri
                                               {"Memo", Memo},
                                               {"PinYin", PinYin},
                                               {"Birthday", Birthday},
-                                              {"CreditLimit", CreditLimit},
+                                              {"CreditLimit", QVariant::fromValue(CreditLimit)},
                                               {"Result", Result}});
 }
 

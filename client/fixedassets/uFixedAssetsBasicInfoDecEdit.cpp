@@ -182,7 +182,8 @@ void TfrmFixDecEdit::bbYesClick()
         QVariant message;
         int result = 0;
         DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("D"), date, GetCurrentPeriod(), DataModule1->GetOperatorID(),
-                                                          QString(), Decimal(), name.trimmed(), 0, 0, 0, QString(), message, result);
+                                                          QString(), Decimal(), name.trimmed(), Decimal(), Decimal(), Decimal(), QString(),
+                                                          message, result);
         if (result < 0) {
             Refuse(QStringLiteral("调用记账凭证出错，错误原因：") + message.toString() + QStringLiteral("，请重新运行固定资产减少，"));
             return;

@@ -272,8 +272,8 @@ void TfrmFixAdd::tbCheckClick()
     QVariant message;
     int result = 0;
     DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), today, m_runToken, DataModule1->GetOperatorID(), QString(),
-                                                      Decimal(99999, 0), QStringLiteral("固定资产名称"), lastAmount.toDouble(), 0, 0,
-                                                      department, message, result);
+                                                      Decimal(99999, 0), QStringLiteral("固定资产名称"), lastAmount, Decimal(),
+                                                      Decimal(), department, message, result);
     if (result < 1) {
         Tell(QStringLiteral("失败"), RunRefusal(result, message.toString()));
         return;

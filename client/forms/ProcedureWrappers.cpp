@@ -106,7 +106,7 @@ bool OpenDetailBookQuery(QChar Mode, const TEveryRecord &c, TQueryDataSet &DataS
                                 ModeFor(QStringLiteral("ABCDEOR").contains(Mode.toUpper()))));
 }
 
-bool GetSubjectYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
+bool GetSubjectYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit)
 {
     DataModule1->GetAppServer().GetYearTotals(Mode == 0 || Mode == 1 ? Mode : 2, SubjectId, Debit, Credit);
     return true;

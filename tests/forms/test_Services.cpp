@@ -63,10 +63,10 @@ TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
         EXPECT_EQ(script.Shown.size(), 1);
     }
     // The year's totals of a subject without vouchers.
-    double debit = 1, credit = 2;
+    Decimal debit(1, 0), credit(2, 0);
     EXPECT_TRUE(GetSubjectYearTotals(7, QStringLiteral("0000100003"), debit, credit));
-    EXPECT_EQ(debit, 0);
-    EXPECT_EQ(credit, 0);
+    EXPECT_EQ(debit, Decimal());
+    EXPECT_EQ(credit, Decimal());
 }
 
 TEST_F(Services, BasicInfoFieldAndNamesOfRecords)
