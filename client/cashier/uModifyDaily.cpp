@@ -9,6 +9,7 @@
 #include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kSerialsThroughPeriod = 27;   // option: day serials run through the period
 constexpr int kSummaryFunction = 320;
 
 QDate Day(const QString &text)
@@ -415,7 +415,7 @@ bool TfrmModifyDaily::SaveDailyEntry()
     const int period = m_opening ? 0 : PeriodOfDate(date);
     const int serial = edtSerialNO->value();
     if (m_entryId == 0) {
-        const QString scope = GetSysOption(kSerialsThroughPeriod)
+        const QString scope = GetSysOption(SetOption::CashierSerialsThroughPeriod)
                                   ? QStringLiteral("Period = %1").arg(period)
                                   : QStringLiteral("KeepAcntDate = %1 AND Period = %2").arg(SqlLiteral(date)).arg(period);
         TClientDataSet *ds = DataModule1->QueryDataSet2;

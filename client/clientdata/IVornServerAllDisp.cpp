@@ -2,14 +2,33 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include "DataFields.h"
+#include "SetState.h"
 #include "SocketConnection.h"
+
+namespace {
+
+// The operations whose server side writes the set's parameters or options: what the client
+// keeps of the set's state is read anew at its next question.
+bool ChangesSetState(const char *name)
+{
+    static const QSet<QByteArray> names{"OpenLedgerBooks", "CloseAccountingPeriod", "CloseYear", "SaveIncomeTaxTable",
+                                        "SaveIncomeTaxSetup", "SavePayAllotSetup", "SetCashierOpenMonth", "StartCashier",
+                                        "StopCashier", "CloseCashier", "ReverseCashierClose", "UpgradeDatabase",
+                                        "RunAdminSql", "SaveAccountSetConfig"};
+    return names.contains(QByteArray(name));
+}
+
+} // namespace
 
 wire::OperationCall IVornServerAllDisp::Invoke(const char *name, wire::OperationCall::Named args)
 {
     wire::OperationCall call = wire::OperationCall::named(QLatin1String(name), args);
     call.take(m_connection->AppServer().Call(call.request()));
+    if (ChangesSetState(name))
+        SetState::Forget();
     return call;
 }
 
@@ -145,6 +164,14 @@ void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
 {
     const wire::OperationCall call = Invoke("ReadSystemValue", {{"Name", Name}, {"Value", Value}});
     Value = DataValue::AsString(call.value("Value"));
+}
+
+void IVornServerAllDisp::ReadSetState(QVariant &Names, QVariant &Values, QVariant &Options)
+{
+    const wire::OperationCall call = Invoke("ReadSetState", {{"Names", Names}, {"Values", Values}, {"Options", Options}});
+    Names = call.value("Names");
+    Values = call.value("Values");
+    Options = call.value("Options");
 }
 
 void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Value, const QString &Description,

@@ -89,6 +89,9 @@ public:
     // (name; var value) and (name, value, description; var result) of the system parameters;
     // the server refuses, with an error, the parameters it keeps itself.
     void ReadSystemValue(const QString &Name, QString &Value);
+    // The set's parameters (names and values, two lists in one order) and the numbers of the
+    // options that are on, in one call.
+    void ReadSetState(QVariant &Names, QVariant &Values, QVariant &Options);
     void WriteSystemValue(const QString &Name, const QString &Value, const QString &Description, int &Result);
     // The print bridge's system value (a variant, unset when the set has none) and one
     // basic-information row of kind "B" or "E", left in "BasicProvider".

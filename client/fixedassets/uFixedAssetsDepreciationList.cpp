@@ -12,6 +12,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
@@ -30,7 +31,6 @@ constexpr int kIdRole = Qt::UserRole, kMethodRole = Qt::UserRole + 2, kDepartmen
               kRestRole = Qt::UserRole + 4;
 constexpr int kMarkColumn = 1, kNetColumn = 11, kResidualColumn = 10, kAmountColumn = 12;
 constexpr int kReverseRight = 164;
-constexpr int kLedgerTakesAssetVouchers = 85;
 const QString kSelected = QStringLiteral("√"), kDone = QStringLiteral("折"), kFinished = QStringLiteral("完");
 const QString kWorkload = QStringLiteral("工作量法");
 
@@ -278,7 +278,7 @@ void TfrmFixAdd::tbCheckClick()
         Tell(QStringLiteral("失败"), RunRefusal(result, message.toString()));
         return;
     }
-    if (GetSysOption(kLedgerTakesAssetVouchers)) {
+    if (GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Tell(QStringLiteral("系统提示"), QStringLiteral("本期已成功进行了固定资产计提折旧,单击确定将调阅凭证！"));
         TQueryDataSet voucher;
         const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),

@@ -1,7 +1,7 @@
 #include "uFixedAssetsDevaluePrepareCard.h"
 
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsDevaluePrepareQuery.h"
 #include "uMessageForm.h"
@@ -26,7 +26,7 @@ void TfrmFixDevalueCard::LockFields()
 
 void TfrmFixDevalueCard::bbYesClick()
 {
-    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
+    if (SetState::FixedAssetsApart()) {
         reject();
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -115,7 +115,7 @@ bool GetSubjectYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, De
 QString GetCurrentPeriodText()
 {
     try {
-        return GetServerParam(QStringLiteral("Period"));
+        return SetState::CurrentPeriodText();
     } catch (...) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("无法取出会计期间！"), QStringLiteral("myok"), QString(),
                         QString());

@@ -6,6 +6,7 @@
 #include "QueryDataSet.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "FormulaWizardForm.h"
 #include "ServerParams.h"
@@ -130,7 +131,7 @@ const TStatementKind kCashFlowTwoPeriods{
 
 const TStatementKind *FixedStatementKind(int Kind)
 {
-    if (Kind == -3 && ServerParamNumber(QStringLiteral("AccountVocation")) == 9)
+    if (Kind == -3 && SetState::Industry() == 9)
         return &kCashFlowTwoPeriods;
     for (const TStatementKind &k : kFixedKinds)
         if (k.Kind == Kind)
@@ -403,7 +404,7 @@ void TfrmZcfz::BuildPrintPanel()
     };
     TovEdit1 = new QLineEdit(panel);
     TovEdit1->setObjectName(QStringLiteral("TovEdit1"));
-    FCompanyName = GetServerParam(QStringLiteral("CO_LongName"));
+    FCompanyName = SetState::CompanyName();
     TovEdit1->setText(FCompanyName);
     // The report's date: the login date, as the books' period is that of the login.
     DatePicker = new QDateEdit(DataModule1->GetWorkingDate(), panel);
@@ -430,7 +431,7 @@ void TfrmZcfz::TovEdit1Exit()
 {
     if (TovEdit1->text() == FCompanyName)
         return;
-    if (SetServerParam(QStringLiteral("CO_LongName"), TovEdit1->text(), QString()))
+    if (SetState::Write(QStringLiteral("CO_LongName"), TovEdit1->text(), QString()))
         FCompanyName = TovEdit1->text();
 }
 

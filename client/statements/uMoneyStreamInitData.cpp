@@ -4,7 +4,7 @@
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -35,11 +35,11 @@ int StartMonth()
 {
     bool opened = false;
     try {
-        opened = ServerParamOn(QStringLiteral("INIOVER"));
+        opened = SetState::BooksOpened();
     } catch (const std::exception &) {
     }
     if (opened) {
-        QDate start = QDate::fromString(GetServerParam(QStringLiteral("INIDATE")).trimmed().left(10), Qt::ISODate);
+        QDate start = QDate::fromString(SetState::StartDate(), Qt::ISODate);
         return (start.isValid() ? start : QDate::currentDate()).month();
     }
     return DataModule1->GetWorkingDate().month();

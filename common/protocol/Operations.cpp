@@ -339,6 +339,7 @@ const QList<OperationInfo> kOperations = {
     // Ours alone: imports the lines of a voucher interface file whole, in one transaction
     // (import list, "1" to import a file again; var message).
     {"ImportVouchers", 9640, {text("Lines"), variant("Again"), ref(text("Message"))}},
+    {"ReadSetState", 9700, {ref(variant("Names")), ref(variant("Values")), ref(variant("Options"))}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

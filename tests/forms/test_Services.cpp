@@ -7,7 +7,7 @@
 #include "PrintButton.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ServerMessageText.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
@@ -94,7 +94,7 @@ TEST_F(Services, BasicInfoFieldAndNamesOfRecords)
 
 TEST_F(Services, DefaultSubjectsAndSubjectTests)
 {
-    ASSERT_TRUE(SetServerParam(QStringLiteral("JXCAndCW"), QStringLiteral("0")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("JXCAndCW"), QStringLiteral("0")));
     ASSERT_TRUE(LoadDefaultSubjectIDs());
     EXPECT_EQ(AccountSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID")), QStringLiteral("0000100003"));
     EXPECT_TRUE(IsCashOrBankSubject(QStringLiteral("000010000300001")));

@@ -104,6 +104,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"DeleteBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.DeleteBasicInfo("99999", "AAAAAIK", r); }},
     {"ClassifyBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.ClassifyBasicInfo("99999", "AAAAAIK", r); }},
     {"ReadSystemValue", [](IVornServerAllDisp &s) { QString v; s.ReadSystemValue("CO_LongName", v); }},
+    {"ReadSetState", [](IVornServerAllDisp &s) { QVariant n, v, o; s.ReadSetState(n, v, o); }},
     {"WriteSystemValue", [](IVornServerAllDisp &s) { int r = 0; s.WriteSystemValue("CO_Faxes", "1", "", r); }},
     {"GetBasicInfoText", [](IVornServerAllDisp &s) { QString t; int r = 0; s.GetBasicInfoText("E", "F", "00001", t, r); }},
     {"GetSubjectFullNames", [](IVornServerAllDisp &s) { int r = 0; s.GetSubjectFullNames("00001", "", "", "", "", r); }},
