@@ -50,7 +50,7 @@ inline int makeDepreciationVoucher(TDataModule1 &dm, const QDate &date, int toke
     QVariant message;
     int result = 0;
     dm.GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), date.toString(Qt::ISODate), token, QStringLiteral("00000"),
-                                            QString(), Decimal(99999, 0), QStringLiteral("固定资产名称"), 0, 0, 0, QString(),
+                                            QString(), Decimal(99999, 0), QStringLiteral("固定资产名称"), Decimal(), Decimal(), Decimal(), QString(),
                                             message, result);
     return result;
 }

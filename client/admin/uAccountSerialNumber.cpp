@@ -2,7 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -25,7 +25,7 @@ TfrmAccountSerialNumber::TfrmAccountSerialNumber(QWidget *parent) : TfrmBaseEdit
     edtPeriod = new QLineEdit(this);
     edtPeriod->setObjectName(QStringLiteral("edtPeriod"));
     edtPeriod->setReadOnly(true);
-    const int period = ServerParamNumber(QStringLiteral("Period"));
+    const int period = SetState::CurrentPeriod();
     if (period > 0)
         edtPeriod->setText(QString::number(period));
     bbYes = new QPushButton(QStringLiteral("确  定"), this);
@@ -62,7 +62,7 @@ void TfrmAccountSerialNumber::bbYesClick()
     int result = -1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        DataModule1->GetAppServer().RenumberVouchers(GetSysOption(25) ? 1 : 0, result);
+        DataModule1->GetAppServer().RenumberVouchers(GetSysOption(SetOption::NumberingPerPeriod) ? 1 : 0, result);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

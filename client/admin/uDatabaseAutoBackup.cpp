@@ -2,7 +2,7 @@
 
 #include "AdminWork.h"
 #include "ResultCodes.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -71,13 +71,13 @@ bool AutoBackupDue(const QString &autoBackupDay, const QString &lastBackupDate, 
 
 bool RunAutoBackup(QWidget *parent)
 {
-    if (!AutoBackupDue(GetServerParam(QStringLiteral("AutoBackupDay")), GetServerParam(QStringLiteral("LastBakupDate")),
+    if (!AutoBackupDue(SetState::Text(QStringLiteral("AutoBackupDay")), SetState::Text(QStringLiteral("LastBakupDate")),
                        DataModule1->GetWorkingDate()))
         return false;
     TfrmDatabaseAutoBackup form(parent);
     form.exec();
     if (form.Result() != 0)
         return false;
-    SetServerParam(QStringLiteral("LastBakupDate"), DataModule1->GetWorkingDateText(), QStringLiteral("上次备份时间"));
+    SetState::Write(QStringLiteral("LastBakupDate"), DataModule1->GetWorkingDateText(), QStringLiteral("上次备份时间"));
     return true;
 }

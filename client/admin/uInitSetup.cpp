@@ -5,7 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -207,7 +207,7 @@ TfrmInitSetup::TfrmInitSetup(QWidget *parent) : TfrmBaseEditForm(parent)
 
 void TfrmInitSetup::LoadValues()
 {
-    BooksOpened = ServerParamOn(QStringLiteral("Iniover"));
+    BooksOpened = SetState::BooksOpened();
     gdSetupA->SetRowCells(1, {QStringLiteral("科目编码级次"), QStringLiteral("9"), QStringLiteral("50"), QStringLiteral("5"),
                               QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"),
                               QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"),
@@ -228,24 +228,24 @@ void TfrmInitSetup::LoadValues()
         {"CO_UnitMemo", Edit3},  {"CO_LegalMan", Edit6},  {"CurrencyCode", Edit12}, {"CurrencyName", Edit13},
         {"AdminName", Edit10}};
     for (const auto &[name, edit] : texts)
-        edit->setText(GetServerParam(QLatin1String(name)));
+        edit->setText(SetState::Text(QLatin1String(name)));
     // CheckBox1 stays checked: 保存 writes JXCAndCW "1" (the ledger goes with the inventory
     // product), as opening the wizard used to; opening itself writes nothing.
-    CheckBox2->setChecked(ServerParamOn(QStringLiteral("FixAndCW")));
-    cbxSYS_GD_IN->setChecked(ServerParamOn(QStringLiteral("SYS_GD_IN")));
-    cbxSYS_GZ_IN->setChecked(ServerParamOn(QStringLiteral("SYS_GZ_IN")));
-    cbxSYS_CN_IN->setChecked(ServerParamOn(QStringLiteral("SYS_CN_IN")));
-    CheckBox3->setChecked(GetSysOption(73));
+    CheckBox2->setChecked(SetState::FixedAssetsApart());
+    cbxSYS_GD_IN->setChecked(SetState::On(QStringLiteral("SYS_GD_IN")));
+    cbxSYS_GZ_IN->setChecked(SetState::On(QStringLiteral("SYS_GZ_IN")));
+    cbxSYS_CN_IN->setChecked(SetState::On(QStringLiteral("SYS_CN_IN")));
+    CheckBox3->setChecked(GetSysOption(SetOption::TableClosingMethod));
     for (int level = 1; level <= 9; ++level) {
-        const QString value = GetServerParam(QStringLiteral("ATypeIDLength%1").arg(level));
+        const QString value = SetState::Text(QStringLiteral("ATypeIDLength%1").arg(level));
         gdSetupA->SetCells(3 + level, 1, value.trimmed());
     }
-    ComboBox1->setCurrentIndex(ServerParamNumber(QStringLiteral("EnterpriseType")));
-    ComboBox2->setCurrentIndex(ServerParamNumber(QStringLiteral("EnterCharacter")));
-    const int group = std::clamp(ServerParamNumber(QStringLiteral("vtGroupNo")), 1, 3);
+    ComboBox1->setCurrentIndex(SetState::Number(QStringLiteral("EnterpriseType")));
+    ComboBox2->setCurrentIndex(SetState::Number(QStringLiteral("EnterCharacter")));
+    const int group = std::clamp(SetState::VoucherTypeGroup(), 1, 3);
     rgVoucherClass[group - 1]->setChecked(true);
     VoucherClassClick(group);
-    LoadedIndustry = ServerParamNumber(QStringLiteral("AccountVocation"));
+    LoadedIndustry = SetState::Industry();
     m_restoringIndustry = true;
     cbcAccVocation->setCurrentIndex(LoadedIndustry);
     m_restoringIndustry = false;
@@ -323,7 +323,7 @@ void TfrmInitSetup::SaveCompany(bool withDescriptions)
         {"CO_Postalcode", Edit7, "单位邮编"}, {"CO_Faxes", Edit11, "传真号"},       {"CO_UnitMemo", Edit3, "备    注"},
         {"CO_LegalMan", Edit6, "法人代表"}};
     for (const auto &[name, edit, description] : company) {
-        SetServerParam(QLatin1String(name), edit->text(), withDescriptions ? QString::fromUtf8(description) : QString());
+        SetState::Write(QLatin1String(name), edit->text(), withDescriptions ? QString::fromUtf8(description) : QString());
         if (edit == Edit1)
             RenameMainWindow(Edit1->text());
     }
@@ -368,17 +368,17 @@ bool TfrmInitSetup::LoadIndustryChart(int index)
 void TfrmInitSetup::Finish()
 {
     LoadCustomPeriods();
-    SetServerParam(QStringLiteral("InitSetup"), QStringLiteral("T"), QStringLiteral("是否已经初始过"));
+    SetState::Write(QStringLiteral("InitSetup"), QStringLiteral("T"), QStringLiteral("是否已经初始过"));
     SaveCompany(true);
-    SetServerParam(QStringLiteral("JXCAndCW"), Flag(CheckBox1->isChecked()),
+    SetState::Write(QStringLiteral("JXCAndCW"), Flag(CheckBox1->isChecked()),
                    CheckBox1->isChecked() ? QStringLiteral("进销存与账务是否分开") : QString());
-    SetServerParam(QStringLiteral("FixAndCW"), Flag(CheckBox2->isChecked()),
+    SetState::Write(QStringLiteral("FixAndCW"), Flag(CheckBox2->isChecked()),
                    CheckBox2->isChecked() ? QStringLiteral("固定资产是否与账务关联") : QString());
     for (QCheckBox *box : {cbxSYS_GD_IN, cbxSYS_GZ_IN, cbxSYS_CN_IN}) {
         const QString name = box == cbxSYS_GD_IN ? QStringLiteral("SYS_GD_IN")
                              : box == cbxSYS_GZ_IN ? QStringLiteral("SYS_GZ_IN")
                                                    : QStringLiteral("SYS_CN_IN");
-        SetServerParam(name, Flag(box->isChecked()), box->isChecked() ? box->text() : QString());
+        SetState::Write(name, Flag(box->isChecked()), box->isChecked() ? box->text() : QString());
     }
     {
         // Options are the server's to write, through the procedure the settings window uses.
@@ -391,7 +391,7 @@ void TfrmInitSetup::Finish()
     }
     LoadSystemOptions();
     for (int level = 1; level <= 9; ++level)
-        SetServerParam(QStringLiteral("ATypeIDLength%1").arg(level), gdSetupA->Cells(3 + level, 1).trimmed());
+        SetState::Write(QStringLiteral("ATypeIDLength%1").arg(level), gdSetupA->Cells(3 + level, 1).trimmed());
     int group = 1;
     for (int i = 0; i < rgVoucherClass.size(); ++i)
         if (rgVoucherClass[i]->isChecked())
@@ -401,22 +401,22 @@ void TfrmInitSetup::Finish()
         {QStringLiteral("CurrencyName"), Edit13->text(), QStringLiteral("本币名称")},
         {QStringLiteral("EnterpriseType"), QString::number(ComboBox1->currentIndex()), QStringLiteral("企业类型")},
         {QStringLiteral("EnterCharacter"), QString::number(ComboBox2->currentIndex()), QStringLiteral("企业性质")},
-        {QStringLiteral("AdminID"), GetServerParam(QStringLiteral("AdminID")), QStringLiteral("账套主管ID")},
+        {QStringLiteral("AdminID"), SetState::Text(QStringLiteral("AdminID")), QStringLiteral("账套主管ID")},
         {QStringLiteral("AdminName"), Edit10->text(), QStringLiteral("账套主管")},
         {QStringLiteral("vtGroupNo"), QString::number(group), QStringLiteral("凭证类型")}};
     for (const auto &[name, value, description] : rest)
-        SetServerParam(name, value, description);
+        SetState::Write(name, value, description);
     const int industry = cbcAccVocation->currentIndex();
     // The chart is loaded first: AAAABLA records the industry itself once it is in place.
     if (industry == LoadedIndustry || !LoadIndustryChart(industry))
-        SetServerParam(QStringLiteral("AccountVocation"), QString::number(LoadedIndustry), QStringLiteral("科目类型"));
+        SetState::Write(QStringLiteral("AccountVocation"), QString::number(LoadedIndustry), QStringLiteral("科目类型"));
     LoadDefaultSubjectIDs();
     accept();
 }
 
 bool ShowInitSetup(int mode, QWidget *parent)
 {
-    if (mode == 0 && GetServerParam(QStringLiteral("InitSetup")) == QLatin1String("T"))
+    if (mode == 0 && SetState::Text(QStringLiteral("InitSetup")) == QLatin1String("T"))
         return true;
     TfrmInitSetup form(parent);
     form.LoadValues();

@@ -3,7 +3,7 @@
 #include "AdminWork.h"
 #include "ProgramIdentity.h"
 #include "ResultCodes.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uMessageForm.h"
 
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ QString LabelOfKind(int kind)
 
 bool IsCurrent(const QString &stamp)
 {
-    return GetServerParam(stamp).toUpper() == ClientDBVersion().toUpper();
+    return SetState::Text(stamp).toUpper() == ClientDBVersion().toUpper();
 }
 
 void Fail(const QString &caption, const QString &text)

@@ -3,8 +3,6 @@
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 
-#include <cmath>
-
 namespace {
 
 using namespace BookRowCaption;
@@ -15,9 +13,9 @@ QStringList EmptyRow() { return QStringList(kColumns, QString()); }
 
 // A total row: its debit and credit and the side and amount of their net, whatever the
 // subject's side. The carried rows write their sums as plain numbers.
-QStringList TotalRow(const QString &caption, double debit, double credit, bool carried)
+QStringList TotalRow(const QString &caption, const Decimal &debit, const Decimal &credit, bool carried)
 {
-    const auto text = [carried](double v) { return carried ? QString::number(v, 'g', 15) : FloatToStrKind(3, v); };
+    const auto text = [carried](const Decimal &v) { return carried ? v.toShortString() : DecimalToStrKind(dkAmount, v); };
     QStringList row = EmptyRow();
     row[2] = caption;
     row[3] = text(debit);
@@ -35,6 +33,15 @@ QStringList TotalRow(const QString &caption, double debit, double credit, bool c
     return row;
 }
 
+// The balance's side word and its amount without sign, empty when it rounds to nothing.
+void SetBalanceCells(QStringList &row, const QString &direction, const Decimal &balance)
+{
+    const Decimal shown = RoundKind(dkAmount, balance);
+    const bool debitSide = (shown > Decimal()) == IsDebitDirection(direction);
+    row[5] = shown.isZero() ? QStringLiteral("平") : debitSide ? QStringLiteral("借") : QStringLiteral("贷");
+    row[6] = shown.isZero() ? QString() : DecimalToStrKind(dkAmount, shown < Decimal() ? -shown : shown);
+}
+
 QStringList FillerRow()
 {
     QStringList row = EmptyRow();
@@ -45,18 +52,15 @@ QStringList FillerRow()
 
 } // namespace
 
-TBookRows PrepareBookRows(const std::vector<TBookVoucherRow> &rows, double openingBalance, const QString &direction)
+TBookRows PrepareBookRows(const std::vector<TBookVoucherRow> &rows, const Decimal &openingBalance, const QString &direction)
 {
     const bool debitSubject = IsDebitDirection(direction);
     TBookRows book;
     book.push_back({QStringLiteral("日期"), QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"), QStringLiteral("借方"),
                     QStringLiteral("贷方"), QStringLiteral("方向"), QStringLiteral("余额"), QStringLiteral("红字")});
-    double balance = openingBalance;
-    const auto setBalance = [&](QStringList &row) {
-        row[5] = FormatBalanceSide(direction, 0, 0, balance);
-        row[6] = FormatBalanceSide(direction, 1, 0, balance);
-    };
-    double monthDebit = 0, monthCredit = 0, yearDebit = 0, yearCredit = 0;
+    Decimal balance = openingBalance;
+    const auto setBalance = [&](QStringList &row) { SetBalanceCells(row, direction, balance); };
+    Decimal monthDebit, monthCredit, yearDebit, yearCredit;
     int period = 0;
     for (size_t k = 0; k < rows.size(); ++k) {
         const TBookVoucherRow &r = rows[k];
@@ -69,20 +73,20 @@ TBookRows PrepareBookRows(const std::vector<TBookVoucherRow> &rows, double openi
         } else if (r.Period != period) {
             book.push_back(TotalRow(MonthTotal, monthDebit, monthCredit, false));
             book.push_back(TotalRow(Cumulative, yearDebit, yearCredit, false));
-            monthDebit = monthCredit = 0;
+            monthDebit = monthCredit = Decimal();
             period = r.Period;
         }
-        monthDebit += r.Debit;
-        monthCredit += r.Credit;
-        yearDebit += r.Debit;
-        yearCredit += r.Credit;
-        balance += debitSubject ? r.Debit - r.Credit : r.Credit - r.Debit;
+        monthDebit = monthDebit + r.Debit;
+        monthCredit = monthCredit + r.Credit;
+        yearDebit = yearDebit + r.Debit;
+        yearCredit = yearCredit + r.Credit;
+        balance = balance + (debitSubject ? r.Debit - r.Credit : r.Credit - r.Debit);
         QStringList row = EmptyRow();
         row[0] = r.Date;
         row[1] = r.Number;
         row[2] = r.Comment;
-        row[3] = FloatToStrKind(3, r.Debit);
-        row[4] = FloatToStrKind(3, r.Credit);
+        row[3] = DecimalToStrKind(dkAmount, r.Debit);
+        row[4] = DecimalToStrKind(dkAmount, r.Credit);
         row[7] = r.Abolish;
         setBalance(row);
         book.push_back(row);
@@ -92,9 +96,10 @@ TBookRows PrepareBookRows(const std::vector<TBookVoucherRow> &rows, double openi
     return book;
 }
 
-void SumMonthBack(const TBookRows &rows, int k, double &debit, double &credit)
+void SumMonthBack(const TBookRows &rows, int k, Decimal &debit, Decimal &credit)
 {
-    debit = credit = 0;
+    debit = credit = Decimal();
+    const auto figure = [](const QString &cell) { return TextToDecimal(cell).value_or(Decimal()); };
     QString month;
     for (int i = qMin(k, int(rows.size()) - 1); i >= 1; --i) {
         const QString date = rows[i].value(0).trimmed();
@@ -105,8 +110,8 @@ void SumMonthBack(const TBookRows &rows, int k, double &debit, double &credit)
             month = m;
         else if (m != month)
             break;
-        debit += rows[i].value(3).toDouble();
-        credit += rows[i].value(4).toDouble();
+        debit = debit + figure(rows[i].value(3));
+        credit = credit + figure(rows[i].value(4));
     }
 }
 
@@ -143,7 +148,7 @@ TBookRows PaginateBook(const TBookRows &source, const TBookPageSettings &setting
         }
         // The page's last line: the month's sums so far are carried to the next page.
         const QString previous = captionAt(r - 1);
-        double debit = 0, credit = 0;
+        Decimal debit, credit;
         SumMonthBack(source, previous == Cumulative ? s - 2 : previous == ToNextPage ? s - 3 : s - 1, debit, credit);
         if (settings.NextTotal) {
             if (previous == MonthTotal) {

@@ -4,6 +4,8 @@
 // arrangement of those rows into pages of a fixed number of lines with the carried sums
 // "见下页" at the foot and "承上页" at the head of each page.
 
+#include "Decimal.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,7 +18,7 @@ struct TBookVoucherRow
     QString Comment;
     QString Abolish;
     int Period = 0;
-    double Debit = 0, Credit = 0;
+    Decimal Debit, Credit;
 };
 
 // The print settings that shape the pages.
@@ -45,11 +47,11 @@ inline const QString FromPreviousPage = QStringLiteral("承上页");
 
 // The book's rows from the voucher rows and the balance at the beginning of the year
 // (positive on the subject's own side); direction "d"/"D" for a debit subject.
-TBookRows PrepareBookRows(const std::vector<TBookVoucherRow> &rows, double openingBalance, const QString &direction);
+TBookRows PrepareBookRows(const std::vector<TBookVoucherRow> &rows, const Decimal &openingBalance, const QString &direction);
 
 // The rows arranged into pages of settings.RowsPerPage lines (at least 2, or 3 with
 // "承上页"); pageCount the number of pages (at least 1).
 TBookRows PaginateBook(const TBookRows &source, const TBookPageSettings &settings, int &pageCount);
 
 // The debit and credit of the month of the first dated row met walking up from row k.
-void SumMonthBack(const TBookRows &rows, int k, double &debit, double &credit);
+void SumMonthBack(const TBookRows &rows, int k, Decimal &debit, Decimal &credit);

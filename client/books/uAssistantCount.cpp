@@ -8,6 +8,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -134,7 +135,7 @@ TFrmAssistantCount::TFrmAssistantCount(int Function, QWidget *parent) : TfrmBase
     FormCreate();
 
     DisMode_Box->addItems({QStringLiteral("金额式"), QStringLiteral("数量金额式")});
-    if (GetSysOption(88))
+    if (GetSysOption(SetOption::ForeignCurrency))
         DisMode_Box->addItem(QStringLiteral("外币金额式"));
     DisMode_Box->setCurrentIndex(0);
     SetToolbar(false, false, false, false, false);

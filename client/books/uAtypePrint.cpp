@@ -114,7 +114,7 @@ TAtypePrintForm::TAtypePrintForm(QChar Kind, const TAtypePrintRecord &Record, QW
     Pool_Grid->setProperty("Hint", QStringLiteral("明细数据"));
     Pool_Grid->SetReadOnly(true);
     Pool_Grid->PrintFixCols = 0;   // the date prints too
-    const QStringList titles = ::PrepareBookRows({}, 0, QString()).front();
+    const QStringList titles = ::PrepareBookRows({}, Decimal(), QString()).front();
     Pool_Grid->SetColCount(int(titles.size()));
     for (int c = 0; c < titles.size(); ++c) {
         TGridCol *col = Pool_Grid->GridCols()[c];
@@ -291,13 +291,12 @@ bool TAtypePrintForm::PrepareBookRows(const QString &Mode, const QString &Subjec
         const auto text = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)).AsString(); };
         vouchers.push_back({text("DATE"), text("NUMBER"), text("COMMENT"), text("Abolish"),
                             rows.FieldByName(QStringLiteral("PERIOD")).AsInteger(),
-                            FieldExact(rows, QStringLiteral("DEBITTOTAL")).toDouble(),
-                            FieldExact(rows, QStringLiteral("LENDTOTAL")).toDouble()});
+                            FieldExact(rows, QStringLiteral("DEBITTOTAL")), FieldExact(rows, QStringLiteral("LENDTOTAL"))});
     }
     // The balance before the year's first period: a date inside the year would count that
     // day's vouchers into the opening as well as into the rows.
-    const double opening =
-        ReadOpeningFigures(QStringLiteral("AAAABEO"), SubjectID, QString(), DayBeforePeriod(1), false).Balance.toDouble();
+    const Decimal opening =
+        ReadOpeningFigures(QStringLiteral("AAAABEO"), SubjectID, QString(), DayBeforePeriod(1), false).Balance;
     const TBookRows book = ::PrepareBookRows(vouchers, opening, Record.Direction);
     Pool_Grid->SetRowCount(int(book.size()));
     for (int r = 1; r < int(book.size()); ++r)

@@ -1,7 +1,7 @@
 #include "uBookCoverPrint.h"
 
 #include "PrintButton.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 
 #include <QDate>
@@ -24,7 +24,7 @@ struct TEntry {
 // the people who keep it.
 std::vector<TEntry> PageEntries(TBookCoverForm::TPage page)
 {
-    const QString company = GetServerParam(QStringLiteral("CO_LongName"));
+    const QString company = SetState::CompanyName();
     const int year = DataModule1 ? DataModule1->GetWorkingDate().year() : QDate::currentDate().year();
     if (page == TBookCoverForm::bpCover)
         return {{"单位名称", company}, {"账簿名称", QStringLiteral("会计账簿")},

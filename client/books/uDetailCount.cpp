@@ -8,6 +8,7 @@
 #include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -322,7 +323,7 @@ void TFrmDetailCount::UpdateStepButtons()
 void TFrmDetailCount::FillDisplayForms(bool allForms)
 {
     DisMode_Box->clear();
-    const bool foreign = GetSysOption(88);
+    const bool foreign = GetSysOption(SetOption::ForeignCurrency);
     DisMode_Box->addItem(kAmountForm);
     if (allForms || Record.CheckQty)
         DisMode_Box->addItem(kQuantityForm);

@@ -387,10 +387,10 @@ void TFrmEveryDayCash::WriteRows()
                                           AmountText(YearDebit), AmountText(YearCredit), e.Side, e.BalanceText});
         }
         if (!next && e.Period == 12) {
-            double debit = 0, credit = 0;
+            Decimal debit, credit;
             GetSubjectYearTotals(0, Record.SAtypeId, debit, credit);
             MainGrid->SetRowCells(row, {QString(), QString(), QString(), QStringLiteral("本年合计"), QString(),
-                                        AmountText(Decimal::fromDouble(debit)), AmountText(Decimal::fromDouble(credit))});
+                                        AmountText(debit), AmountText(credit)});
             MainGrid->SetRowCount(row + 1);
             return;
         }

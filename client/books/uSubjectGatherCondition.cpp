@@ -5,7 +5,7 @@
 #include "BookCommon.h"
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "AccountingPeriods.h"
 #include "SubjectSelect.h"
 #include "uAccGetOperator.h"
@@ -73,7 +73,7 @@ QComboBox *Choice(const QStringList &items, const char *name, QWidget *parent)
 TfrmAccountBookSubjectGatherCondition::TfrmAccountBookSubjectGatherCondition(QWidget *parent) : TfrmBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("科目汇总表汇总条件"));
-    GroupNo = QString::number(ServerParamNumber(QStringLiteral("vtGroupNo")));
+    GroupNo = QString::number(SetState::VoucherTypeGroup());
     QStringList periods{QStringLiteral("[当前年度]")};
     const QStringList months{QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"), QStringLiteral("四月"),
                              QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"), QStringLiteral("八月"),

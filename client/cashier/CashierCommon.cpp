@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "IVornServerAllDisp.h"
@@ -73,12 +74,12 @@ void SetupListGrid(TStringExGrid &Grid, std::initializer_list<TListColumn> Colum
 
 int GetOpenPeriod()
 {
-    return ServerParamNumber(QStringLiteral("OpenPeriod"));
+    return SetState::OpenPeriod();
 }
 
 QString GetRPSettleDate()
 {
-    const QString date = GetServerParam(QStringLiteral("RPSettleDate")).trimmed();
+    const QString date = SetState::CashierSettleDate();
     return date.size() < 10 ? kNoClose : date;
 }
 

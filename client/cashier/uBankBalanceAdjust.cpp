@@ -10,6 +10,7 @@
 #include "QueryDataSet.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -86,7 +87,7 @@ void TfrmBankBalanceAdjust::SetDefaultBalanceAdjust()
     dtpEndDate->setDate(working);
     QDate start = QDate::fromString(QStringLiteral("%1-%2-01")
                                         .arg(working.year())
-                                        .arg(GetServerParam(QStringLiteral("RPOpenMonth")).trimmed().rightJustified(2, u'0')),
+                                        .arg(SetState::CashierOpenMonthText().trimmed().rightJustified(2, u'0')),
                                     Qt::ISODate);
     if (!start.isValid())
         start = QDate::currentDate();

@@ -10,6 +10,7 @@
 #include "QueryDataSet.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
@@ -338,7 +339,7 @@ void TFrm_buycheck::b_okClick()
             message.second->setFocus();
             return;
         }
-    const QString limitText = GetServerParam(QStringLiteral("MaxChequeNo")).trimmed();
+    const QString limitText = SetState::Text(QStringLiteral("MaxChequeNo")).trimmed();
     const qulonglong limit = limitText.isEmpty() ? 50 : qulonglong(StrToIntLead(limitText));
     // Counted up to one past the limit, however far apart the numbers are.
     qulonglong count = 0;

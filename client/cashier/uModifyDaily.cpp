@@ -9,6 +9,7 @@
 #include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kSerialsThroughPeriod = 27;   // option: day serials run through the period
 constexpr int kSummaryFunction = 320;
 
 QDate Day(const QString &text)
@@ -415,7 +415,7 @@ bool TfrmModifyDaily::SaveDailyEntry()
     const int period = m_opening ? 0 : PeriodOfDate(date);
     const int serial = edtSerialNO->value();
     if (m_entryId == 0) {
-        const QString scope = GetSysOption(kSerialsThroughPeriod)
+        const QString scope = GetSysOption(SetOption::CashierSerialsThroughPeriod)
                                   ? QStringLiteral("Period = %1").arg(period)
                                   : QStringLiteral("KeepAcntDate = %1 AND Period = %2").arg(SqlLiteral(date)).arg(period);
         TClientDataSet *ds = DataModule1->QueryDataSet2;
@@ -556,7 +556,7 @@ void TfrmModifyDaily::PickVoucher()
     int period = cbPeriod->currentIndex() + 1;
     int bill = 0;
     QString number, others, summary;
-    double debit = 0, credit = 0;
+    Decimal debit, credit;
     if (!SelectVoucher(m_cond.SubjectID, period, bill, number, debit, credit, others, summary))
         return;
     m_loading = true;
@@ -568,8 +568,8 @@ void TfrmModifyDaily::PickVoucher()
     edtOtherSubject->setText(others);
     edtSummary->setText(summary);
     // The picker hands the line's amounts over as it shows them.
-    edtDebitTotal->setText(AmountFieldText(Decimal::fromDouble(debit, Decimal::kMoneyScale)));
-    edtLendTotal->setText(AmountFieldText(Decimal::fromDouble(credit, Decimal::kMoneyScale)));
+    edtDebitTotal->setText(AmountFieldText(debit));
+    edtLendTotal->setText(AmountFieldText(credit));
     Edited();
 }
 

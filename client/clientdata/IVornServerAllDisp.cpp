@@ -2,14 +2,33 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include "DataFields.h"
+#include "SetState.h"
 #include "SocketConnection.h"
+
+namespace {
+
+// The operations whose server side writes the set's parameters or options: what the client
+// keeps of the set's state is read anew at its next question.
+bool ChangesSetState(const char *name)
+{
+    static const QSet<QByteArray> names{"OpenLedgerBooks", "CloseAccountingPeriod", "CloseYear", "SaveIncomeTaxTable",
+                                        "SaveIncomeTaxSetup", "SavePayAllotSetup", "SetCashierOpenMonth", "StartCashier",
+                                        "StopCashier", "CloseCashier", "ReverseCashierClose", "UpgradeDatabase",
+                                        "RunAdminSql", "SaveAccountSetConfig"};
+    return names.contains(QByteArray(name));
+}
+
+} // namespace
 
 wire::OperationCall IVornServerAllDisp::Invoke(const char *name, wire::OperationCall::Named args)
 {
     wire::OperationCall call = wire::OperationCall::named(QLatin1String(name), args);
     call.take(m_connection->AppServer().Call(call.request()));
+    if (ChangesSetState(name))
+        SetState::Forget();
     return call;
 }
 
@@ -131,20 +150,28 @@ void IVornServerAllDisp::RunQueryTool(const QString &Sql, int &Result)
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
-void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
+void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit)
 {
     const wire::OperationCall call = Invoke("GetYearTotals", {{"Mode", Mode},
                                                               {"SubjectId", SubjectId},
-                                                              {"Debit", Debit},
-                                                              {"Credit", Credit}});
-    Debit = DataValue::AsFloat(call.value("Debit"));
-    Credit = DataValue::AsFloat(call.value("Credit"));
+                                                              {"Debit", QVariant::fromValue(Debit)},
+                                                              {"Credit", QVariant::fromValue(Credit)}});
+    Debit = DataValue::AsCurrency(call.value("Debit"));
+    Credit = DataValue::AsCurrency(call.value("Credit"));
 }
 
 void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
 {
     const wire::OperationCall call = Invoke("ReadSystemValue", {{"Name", Name}, {"Value", Value}});
     Value = DataValue::AsString(call.value("Value"));
+}
+
+void IVornServerAllDisp::ReadSetState(QVariant &Names, QVariant &Values, QVariant &Options)
+{
+    const wire::OperationCall call = Invoke("ReadSetState", {{"Names", Names}, {"Values", Values}, {"Options", Options}});
+    Names = call.value("Names");
+    Values = call.value("Values");
+    Options = call.value("Options");
 }
 
 void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Value, const QString &Description,
@@ -227,7 +254,7 @@ void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &
 void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                                       const QString &Code, const QString &DepartmentID, const QString &Telephone,
                                       const QString &Address, const QString &Memo, const QString &PinYin,
-                                      const QString &Birthday, double CreditLimit, int &Result)
+                                      const QString &Birthday, const Decimal &CreditLimit, int &Result)
 {
     Result = InvokeForResult("SaveEmployee", {{"Modify", Modify},
                                               {"ID", ID},
@@ -240,7 +267,7 @@ void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QStri
                                               {"Memo", Memo},
                                               {"PinYin", PinYin},
                                               {"Birthday", Birthday},
-                                              {"CreditLimit", CreditLimit},
+                                              {"CreditLimit", QVariant::fromValue(CreditLimit)},
                                               {"Result", Result}});
 }
 

@@ -89,6 +89,9 @@ public:
     // (name; var value) and (name, value, description; var result) of the system parameters;
     // the server refuses, with an error, the parameters it keeps itself.
     void ReadSystemValue(const QString &Name, QString &Value);
+    // The set's parameters (names and values, two lists in one order) and the numbers of the
+    // options that are on, in one call.
+    void ReadSetState(QVariant &Names, QVariant &Values, QVariant &Options);
     void WriteSystemValue(const QString &Name, const QString &Value, const QString &Description, int &Result);
     // The print bridge's system value (a variant, unset when the set has none) and one
     // basic-information row of kind "B" or "E", left in "BasicProvider".
@@ -104,7 +107,7 @@ public:
     // The administrator's SQL tool: as OpenQuery, refused for anyone else.
     void RunQueryTool(const QString &Sql, int &Result);
     // The year's debit and credit totals of a subject (mode 0, 1 or 2).
-    void GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit);
+    void GetYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit);
     // Master-data cards: the last argument is the result (0 or more success).
     void SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                   const QString &ShortName, const QString &Code, const QString &Telephone, const QString &Address,
@@ -117,7 +120,7 @@ public:
     void SaveUnits(const QString &ParentID, const QList<QStringList> &Units, QList<int> &Results);
     void SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                       const QString &Code, const QString &DepartmentID, const QString &Telephone, const QString &Address,
-                      const QString &Memo, const QString &PinYin, const QString &Birthday, double CreditLimit,
+                      const QString &Memo, const QString &PinYin, const QString &Birthday, const Decimal &CreditLimit,
                       int &Result);
     void SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code, const QString &Memo,
                     const QString &PinYin, int &Result);
@@ -261,7 +264,8 @@ public:
     int FinishCashFlowAssignment(int BillID, QString &Message);
     // The cash-flow items (Kind 0) or an item's opening amounts of a month (Kind 1).
     void SaveCashFlowItem(int ID, const QString &ParentCode, const QString &Code, const QString &Name,
-                          const QString &Direction, double Debit, double Credit, int Month, int Kind, int &Result);
+                          const QString &Direction, const Decimal &Debit, const Decimal &Credit, int Month, int Kind,
+                          int &Result);
     void DeleteCashFlowItem(int ID, int &Result);
     // The preparation's voucher lines stay in "QueryProvider".
     void PrepareCashFlowVouchers(const QString &FromDate, const QString &ToDate, int IncludeComplete, int &Result);
@@ -354,8 +358,8 @@ public:
     // voucher, 'D' promises a decrease voucher; Result the origin code, or a refusal with
     // the reason in Message.
     void MakeFixedAssetVoucher(const QString &Kind, const QString &Date, int Number, const QString &OperatorID,
-                               const QString &SubjectID, const Decimal &Amount, const QString &Name, double Figure1,
-                               double Figure2, double Figure3, const QString &DepartmentID, QVariant &Message, int &Result);
+                               const QString &SubjectID, const Decimal &Amount, const QString &Name,
+                               const Decimal &Figure1, const Decimal &Figure2, const Decimal &Figure3, const QString &DepartmentID, QVariant &Message, int &Result);
     // Takes the period's depreciation back with its vouchers; 0 done.
     void ReverseDepreciation(int Period, int &Result);
     // The workload assets of the period into "QueryProvider"; Result their count.

@@ -15,7 +15,7 @@ void IVornServerAllDisp::PrepareVoucherCashFlow(int BillID, int &Result)
 }
 
 void IVornServerAllDisp::SaveCashFlowItem(int ID, const QString &ParentCode, const QString &Code, const QString &Name,
-                                          const QString &Direction, double Debit, double Credit, int Month, int Kind,
+                                          const QString &Direction, const Decimal &Debit, const Decimal &Credit, int Month, int Kind,
                                           int &Result)
 {
     Result = InvokeForResult("SaveCashFlowItem", {{"ID", ID},
@@ -23,8 +23,8 @@ void IVornServerAllDisp::SaveCashFlowItem(int ID, const QString &ParentCode, con
                                                   {"Code", Code},
                                                   {"Name", Name},
                                                   {"Direction", Direction},
-                                                  {"Debit", Debit},
-                                                  {"Credit", Credit},
+                                                  {"Debit", QVariant::fromValue(Debit)},
+                                                  {"Credit", QVariant::fromValue(Credit)},
                                                   {"Month", Month},
                                                   {"Kind", Kind},
                                                   {"Result", Result}});

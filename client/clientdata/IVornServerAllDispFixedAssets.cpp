@@ -6,7 +6,7 @@
 
 void IVornServerAllDisp::MakeFixedAssetVoucher(const QString &Kind, const QString &Date, int Number, const QString &OperatorID,
                                                const QString &SubjectID, const Decimal &Amount, const QString &Name,
-                                               double Figure1, double Figure2, double Figure3, const QString &DepartmentID,
+                                               const Decimal &Figure1, const Decimal &Figure2, const Decimal &Figure3, const QString &DepartmentID,
                                                QVariant &Message, int &Result)
 {
     const wire::OperationCall call = Invoke("MakeFixedAssetVoucher", {{"Kind", Kind},
@@ -16,9 +16,9 @@ void IVornServerAllDisp::MakeFixedAssetVoucher(const QString &Kind, const QStrin
                                                                       {"SubjectID", SubjectID},
                                                                       {"Amount", Amount.toString()},
                                                                       {"Name", Name},
-                                                                      {"Figure1", Figure1},
-                                                                      {"Figure2", Figure2},
-                                                                      {"Figure3", Figure3},
+                                                                      {"Figure1", QVariant::fromValue(Figure1)},
+                                                                      {"Figure2", QVariant::fromValue(Figure2)},
+                                                                      {"Figure3", QVariant::fromValue(Figure3)},
                                                                       {"DepartmentID", DepartmentID},
                                                                       {"Message", Message},
                                                                       {"Result", Result}});

@@ -2,7 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "RightRule.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -24,18 +24,18 @@ bool HasRight(int Right, bool ShowMessage)
 
 bool IsLedgerNotOpened()
 {
-    return !ServerParamOn(QStringLiteral("INIOVER"));
+    return !SetState::BooksOpened();
 }
 
 bool IsCashierNotStarted()
 {
-    const QString value = GetServerParam(QStringLiteral("RPInitOver"));
+    const QString value = SetState::CashierStartedText();
     return value.isEmpty() || value == QLatin1String("0");
 }
 
 int GetCashierOpenMonth()
 {
-    return ServerParamNumber(QStringLiteral("RPOpenMonth"));
+    return SetState::CashierOpenMonth();
 }
 
 int GetCurrentPeriod()
@@ -45,7 +45,7 @@ int GetCurrentPeriod()
 
 int GetPeriodSetting()
 {
-    return ServerParamNumber(QStringLiteral("period"));
+    return SetState::CurrentPeriod();
 }
 
 QString GetPeriodText()
@@ -56,5 +56,5 @@ QString GetPeriodText()
 
 bool IsJxcAndCw()
 {
-    return ServerParamOn(QStringLiteral("JXCAndCW"));
+    return SetState::TradingApart();
 }

@@ -1,7 +1,5 @@
 #include "ServerParams.h"
 
-#include "ParameterText.h"
-
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "RightsCatalogue.h"
@@ -23,32 +21,6 @@ bool OpenRows(const QString &sql)
 }
 
 } // namespace
-
-QString GetServerParam(const QString &name)
-{
-    QString value;
-    DataModule1->GetAppServer().ReadSystemValue(name, value);
-    return value;
-}
-
-int ServerParamNumber(const QString &name)
-{
-    return ParameterNumber(GetServerParam(name));
-}
-
-bool ServerParamOn(const QString &name)
-{
-    return ParameterIsOn(GetServerParam(name));
-}
-
-bool SetServerParam(const QString &name, const QString &value, const QString &description)
-{
-    // Through the server's own operation: it writes the parameters that carry book state
-    // (period, OpenPeriod, ...) under its rules, which plain SQL may not touch.
-    int result = -1;
-    DataModule1->GetAppServer().WriteSystemValue(name, value, description, result);
-    return result == 0;
-}
 
 bool CheckPassword(const QString &operatorId, const QString &password)
 {

@@ -5,6 +5,7 @@
 #include "SilentAbort.h"
 #include "uMessageForm.h"
 #include "RightRule.h"
+#include "SetState.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -30,6 +31,7 @@ void SetServerIdentityQuestion(ServerIdentityQuestion question)
 
 TDataModule1::TDataModule1(QObject *owner) : QObject(owner)
 {
+    SetState::Forget();
     ImageList = new TImageList(this);
     ImageList->setObjectName(QStringLiteral("ImageList"));
     ComConnect = new TSocketConnection(this);
@@ -216,6 +218,7 @@ void TDataModule1::SetOperator(const QString &id, const QString &name, bool mana
 
 void TDataModule1::SetAccountSet(const QString &dbName, const QString &displayName)
 {
+    SetState::Forget();
     m_dbName = dbName;
     m_accountSetName = displayName;
 }

@@ -9,7 +9,7 @@
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ToolBarVisibility.h"
 #include "uAbout.h"
 #include "uAccSysCheck.h"
@@ -225,6 +225,11 @@ void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
     const QString caption = CommandCaption(command);
     if (command.Right != kNoRightCheck && !HasRight(command.Right))
         return;
+    // The set's state read anew: what period end, the opening of the books or another
+    // operator changed on the server holds for the window this command opens. A dropped
+    // connection is taken up by the window's own first call, as before.
+    if (DataModule1->ComConnect->Connected())
+        LoadSystemOptions();
     if (const auto builtIn = m_builtIn.value(caption)) {
         builtIn();
         return;
@@ -234,7 +239,7 @@ void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
         return;
     if (caption == QStringLiteral("固定资产增加") || caption == QStringLiteral("固定资产减少")) {
         // Assets come and go only in opened books.
-        if (!ServerParamOn(QStringLiteral("iniover"))) {
+        if (!SetState::BooksOpened()) {
             ShowMessageForm(QStringLiteral("提示"),
                             caption.endsWith(QStringLiteral("增加")) ? QStringLiteral("系统还未开账，不能增加固定资产！")
                                                                  : QStringLiteral("系统还未开账，不能减少固定资产！"),
@@ -463,7 +468,7 @@ void TfrmMainWindow::ShowCompanyInCaption()
 std::optional<QString> TfrmMainWindow::ReadParameter(const QString &name) const
 {
     try {
-        return GetServerParam(name);
+        return SetState::Text(name);
     } catch (const std::exception &e) {
         qCWarning(lcAppServer) << "system parameter" << name << "not read:" << e.what();
         return std::nullopt;
@@ -478,7 +483,7 @@ void TfrmMainWindow::SetModuleSwitches()
         if (!value)
             return;
         try {
-            if (value->isEmpty() && !SetServerParam(QLatin1String(name), QStringLiteral("1")))
+            if (value->isEmpty() && !SetState::Write(QLatin1String(name), QStringLiteral("1")))
                 qCWarning(lcAppServer) << "module switch" << name << "not written";
         } catch (const std::exception &e) {
             qCWarning(lcAppServer) << "module switch" << name << "not written:" << e.what();

@@ -6,7 +6,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -27,7 +27,6 @@ namespace {
 constexpr int kListRows = 18;
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kOriginRole = Qt::UserRole + 1;
-constexpr int kLedgerTakesAssetVouchers = 85;
 const QColor kInfoBk(255, 255, 225);   // clInfoBk
 
 void Notice(const QString &text, const QString &caption = QStringLiteral("提示信息"))
@@ -204,7 +203,7 @@ void TfrmFixChangeRecordBase::tbDelClick()
 void TfrmFixChangeRecordBase::tbBillModeClick()
 {
     LogFixCommand(this, tbBillMode);
-    if (!GetSysOption(kLedgerTakesAssetVouchers)) {
+    if (!GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Notice(QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"), QStringLiteral("提示"));
         return;
     }
@@ -273,7 +272,7 @@ int TfrmFixChangeCardBase::WriteChange(QChar Kind, qint64 Origin, const QString 
 
 void TfrmFixChangeCardBase::ShowCardVoucher(qint64 Origin)
 {
-    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
+    if (SetState::FixedAssetsApart()) {
         Notice(QStringLiteral("固定资产与凭证分开不在此处查看凭证。"));
         return;
     }

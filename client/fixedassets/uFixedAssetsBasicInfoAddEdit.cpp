@@ -7,6 +7,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kLedgerTakesAssetVouchers = 85;
 
 bool Refuse(const QString &text, const QString &caption = QStringLiteral("提示信息"))
 {
@@ -53,8 +53,8 @@ TfrmFixAddEdit::TfrmFixAddEdit(bool Opening, QWidget *parent) : TfrmFixCardNew(p
 
 void TfrmFixAddEdit::Prepare(qint64 CardID, bool ReadOnly)
 {
-    m_currentPeriod = ServerParamNumber(QStringLiteral("period"));
-    bbVoucher->setVisible(!ServerParamOn(QStringLiteral("FixAndCW")));
+    m_currentPeriod = SetState::CurrentPeriod();
+    bbVoucher->setVisible(!SetState::FixedAssetsApart());
     ClearCard();
     m_aux = TAsstAcnt();
     if (CardID != 0) {
@@ -122,7 +122,7 @@ bool TfrmFixAddEdit::FieldChecks()
         return Refuse(QStringLiteral("折旧方法不能为空,请选择折旧方法！"));
     if (mkPMonth->text().trimmed().isEmpty())
         return Refuse(QStringLiteral("不能没有预计使用月份或工作总量！"));
-    if (cbxDeptype->currentText() != QStringLiteral("平均年限法") && !ServerParamOn(QStringLiteral("FixAndCW"))
+    if (cbxDeptype->currentText() != QStringLiteral("平均年限法") && !SetState::FixedAssetsApart()
         && m_subjectId.isEmpty())
         return Refuse(QStringLiteral("折旧科目不能为空,请选择折旧科目！"));
     if (FixID.isEmpty()
@@ -370,7 +370,7 @@ void TfrmFixAddEdit::bbVoucherClick()
     const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),
                                          {{QStringLiteral("@oldVchcode"), m_acountcode}, {QStringLiteral("@nMode"), 2}},
                                          TProcedureMode::Execute);
-    if (!GetSysOption(kLedgerTakesAssetVouchers)) {
+    if (!GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Refuse(QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"), QStringLiteral("提示"));
         return;
     }

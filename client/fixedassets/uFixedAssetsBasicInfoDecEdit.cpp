@@ -9,7 +9,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kLedgerTakesAssetVouchers = 85;
 
 bool Refuse(const QString &text, const QString &caption = QStringLiteral("提示信息"))
 {
@@ -78,7 +77,7 @@ TfrmFixDecEdit::TfrmFixDecEdit(QWidget *parent) : QDialog(parent)
 
 void TfrmFixDecEdit::Prepare(qint64 DecreaseID, bool ReadOnly)
 {
-    bbVoucher->setVisible(!ServerParamOn(QStringLiteral("FixAndCW")));
+    bbVoucher->setVisible(!SetState::FixedAssetsApart());
     m_id = DecreaseID;
     m_readOnly = ReadOnly;
     dtpDate->setDate(DataModule1->GetWorkingDate());
@@ -182,7 +181,8 @@ void TfrmFixDecEdit::bbYesClick()
         QVariant message;
         int result = 0;
         DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("D"), date, GetCurrentPeriod(), DataModule1->GetOperatorID(),
-                                                          QString(), Decimal(), name.trimmed(), 0, 0, 0, QString(), message, result);
+                                                          QString(), Decimal(), name.trimmed(), Decimal(), Decimal(), Decimal(), QString(),
+                                                          message, result);
         if (result < 0) {
             Refuse(QStringLiteral("调用记账凭证出错，错误原因：") + message.toString() + QStringLiteral("，请重新运行固定资产减少，"));
             return;
@@ -221,7 +221,7 @@ void TfrmFixDecEdit::bbVoucherClick()
         Refuse(QStringLiteral("需要保存后才能查看到固定资产记账凭证。"));
         return;
     }
-    if (!GetSysOption(kLedgerTakesAssetVouchers)) {
+    if (!GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Refuse(QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"), QStringLiteral("提示"));
         return;
     }

@@ -1,7 +1,7 @@
 #include "uFixedAssetsBasicInfoInput.h"
 
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uAccSelBasicInfo.h"
 #include "uFixedAssetsBasicInfoSelect.h"
 #include "uMessageForm.h"
@@ -29,7 +29,7 @@ TfrmFixInput::TfrmFixInput(QChar Mode, const QString &Caption, QWidget *parent) 
         cbxNum->addItem(QString::number(period));
         cbxNum2->addItem(QString::number(period));
     }
-    const int current = ServerParamNumber(QStringLiteral("period"));
+    const int current = SetState::CurrentPeriod();
     cbxNum->setCurrentIndex(current - 1);
     cbxNum2->setCurrentIndex(current - 1);
     Label5 = new QLabel(Mode == u'L' ? QStringLiteral("资产类别：") : QStringLiteral("所属部门："), this);

@@ -5,7 +5,7 @@
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -109,7 +109,7 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
     lblCaption->setText(caption);
     cdsFixAdd->ProviderName = QStringLiteral("QueryProvider");
     cdsFixAdd->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
-    m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
+    m_booksOpened = SetState::BooksOpened();
     tbQuerySee = new QAction(QStringLiteral("查看"), this);
     tbQuerySee->setObjectName(QStringLiteral("tbQuerySee"));
     TBToolbar1->insertAction(tbPrint, tbQuerySee);
@@ -242,7 +242,7 @@ void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
     m_rows = 0;
     if (m_mode == u'Z')
         return LoadDepreciationRows();
-    int period = m_opening ? 0 : ServerParamNumber(QStringLiteral("Period"));
+    int period = m_opening ? 0 : SetState::CurrentPeriod();
     const int first = FirstDate.isEmpty() ? 0 : DateTextToDays(FirstDate, true);
     const int last = LastDate.isEmpty() ? 0 : DateTextToDays(LastDate, true);
     if (period != 0 && first != 0 && last != 0)

@@ -2,7 +2,7 @@
 
 #include "FixedAssetCodes.h"
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -41,7 +41,7 @@ void TfrmFixedAssetsDeliberateDepreciation::BitBtn4Click()
         != QStringLiteral("myok"))
         return;
     int result = 0;
-    DataModule1->GetAppServer().ReverseDepreciation(ServerParamNumber(QStringLiteral("period")), result);
+    DataModule1->GetAppServer().ReverseDepreciation(SetState::CurrentPeriod(), result);
     QString text;
     switch (result) {
     case 0: text = QStringLiteral("恭喜您，本期已经成功地进行了反计提折旧！"); break;

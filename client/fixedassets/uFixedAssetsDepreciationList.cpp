@@ -12,6 +12,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int kMarkColumn = 1, kNetColumn = 11, kResidualColumn = 10, kAmountColumn = 12;
 constexpr int kReverseRight = 164;
-constexpr int kLedgerTakesAssetVouchers = 85;
 const QString kSelected = QStringLiteral("√"), kDone = QStringLiteral("折"), kFinished = QStringLiteral("完");
 const QString kWorkload = QStringLiteral("工作量法");
 
@@ -266,13 +266,13 @@ void TfrmFixAdd::tbCheckClick()
     QVariant message;
     int result = 0;
     DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), today, m_runToken, DataModule1->GetOperatorID(), QString(),
-                                                      Decimal(99999, 0), QStringLiteral("固定资产名称"), lastAmount.toDouble(), 0, 0,
-                                                      department, message, result);
+                                                      Decimal(99999, 0), QStringLiteral("固定资产名称"), lastAmount, Decimal(),
+                                                      Decimal(), department, message, result);
     if (result < 1) {
         Tell(QStringLiteral("失败"), RunRefusal(result, message.toString()));
         return;
     }
-    if (GetSysOption(kLedgerTakesAssetVouchers)) {
+    if (GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Tell(QStringLiteral("系统提示"), QStringLiteral("本期已成功进行了固定资产计提折旧,单击确定将调阅凭证！"));
         TQueryDataSet voucher;
         const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),

@@ -1,7 +1,7 @@
 #include "uFixedAssetsDevaluePrepareCard.h"
 
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsDevaluePrepareQuery.h"
 #include "uMessageForm.h"
@@ -26,7 +26,7 @@ void TfrmFixDevalueCard::LockFields()
 
 void TfrmFixDevalueCard::bbYesClick()
 {
-    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
+    if (SetState::FixedAssetsApart()) {
         reject();
         return;
     }
@@ -44,8 +44,8 @@ void TfrmFixDevalueCard::bbYesClick()
         QVariant message;
         int result = 0;
         DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("V"), date, period, DataModule1->GetOperatorID(), subject,
-                                                          moved, (mkfullName->text() + QStringLiteral("->减值准备")).trimmed(), 0, 0,
-                                                          0, m_departmentTree, message, result);
+                                                          moved, (mkfullName->text() + QStringLiteral("->减值准备")).trimmed(), Decimal(),
+                                                          Decimal(), Decimal(), m_departmentTree, message, result);
         if (result < 0) {
             ShowMessageForm(QStringLiteral("提示信息"),
                             QStringLiteral("调用记账凭证出错，出错误原因：") + message.toString()

@@ -2,7 +2,7 @@
 
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -35,7 +35,7 @@ void TfrmFixChangeCard::LockFields()
 
 void TfrmFixChangeCard::bbYesClick()
 {
-    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
+    if (SetState::FixedAssetsApart()) {
         Notice(QStringLiteral("提示信息"), QStringLiteral("固定资产与凭证分开不在此处制作凭证。"));
         return;
     }

@@ -4,7 +4,7 @@
 #include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -79,8 +79,8 @@ bool TFw_fixWork::DepreciatedThisPeriod(qint64 asset) const
 
 bool TFw_fixWork::LoadRows()
 {
-    m_period = GetServerParam(QStringLiteral("period")).trimmed();
-    if (!ServerParamOn(QStringLiteral("iniover"))) {
+    m_period = SetState::CurrentPeriodText().trimmed();
+    if (!SetState::BooksOpened()) {
         Tell(QStringLiteral("提示"), QStringLiteral("没有开账不能录入工作量！"), QStringLiteral("stop"));
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 
 #include <QDate>
@@ -60,8 +60,8 @@ QDate MonthEnd(int year, int month)
 // date's year, as 自动生成 makes them.
 void FollowWorkingYear(int year)
 {
-    if (GetServerParam(QStringLiteral("PeriodsFollowLogin")).trimmed() != QLatin1String("1")
-        || ServerParamOn(QStringLiteral("iniover")))
+    if (SetState::Text(QStringLiteral("PeriodsFollowLogin")).trimmed() != QLatin1String("1")
+        || SetState::BooksOpened())
         return;
     for (int i = 1; i <= 12; ++i)
         PeriodStartDates[i].clear();

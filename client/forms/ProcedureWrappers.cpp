@@ -2,7 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -106,7 +106,7 @@ bool OpenDetailBookQuery(QChar Mode, const TEveryRecord &c, TQueryDataSet &DataS
                                 ModeFor(QStringLiteral("ABCDEOR").contains(Mode.toUpper()))));
 }
 
-bool GetSubjectYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
+bool GetSubjectYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit)
 {
     DataModule1->GetAppServer().GetYearTotals(Mode == 0 || Mode == 1 ? Mode : 2, SubjectId, Debit, Credit);
     return true;
@@ -115,7 +115,7 @@ bool GetSubjectYearTotals(int Mode, const QString &SubjectId, double &Debit, dou
 QString GetCurrentPeriodText()
 {
     try {
-        return GetServerParam(QStringLiteral("Period"));
+        return SetState::CurrentPeriodText();
     } catch (...) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("无法取出会计期间！"), QStringLiteral("myok"), QString(),
                         QString());

@@ -5,6 +5,8 @@
 // them by name, execute or open) and answers CheckResultCode's verdict; errors raised by
 // the server pass on to the caller.
 
+#include "Decimal.h"
+
 #include <QString>
 
 class TQueryDataSet;
@@ -32,7 +34,7 @@ bool OpenLedgerQuery(QChar Mode, const QString &Atypeid, const QString &SAtype, 
                      int EClass, int Last, TQueryDataSet &DataSet);
 bool OpenDetailBookQuery(QChar Mode, const TEveryRecord &Conditions, TQueryDataSet &DataSet);
 // GetYearTotals with mode 0, 1, or 2 for any other value.
-bool GetSubjectYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit);
+bool GetSubjectYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit);
 
 // The parameter "period"; "无法取出会计期间！" is shown and the error passes on when it cannot be read.
 QString GetCurrentPeriodText();

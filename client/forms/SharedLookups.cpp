@@ -5,7 +5,7 @@
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
@@ -37,7 +37,7 @@ bool OpenIntoQueryDataSet2(const QString &sql)
 
 bool IsJxcAndCw()
 {
-    return ServerParamOn(QStringLiteral("JXCAndCW"));
+    return SetState::TradingApart();
 }
 
 QList<QPair<int, int>> &GridPositions()
@@ -126,7 +126,7 @@ bool IsCashOrBankSubject(const QString &subjectId)
 
 bool JxcSubjectAllowed(const QString &subjectId)
 {
-    if (GetSysOption(42) || ServerParamOn(QStringLiteral("JXCAndCW")))
+    if (GetSysOption(SetOption::TradingSubjectsInVouchers) || SetState::TradingApart())
         return true;
     for (const char *name : {"ACCOUNT_STOCK_GOODS_ID", "ACCOUNT_SELL_INCOME_ID", "ACCOUNT_SELL_COST_ID"}) {
         const QString id = AccountSubjectID(QLatin1String(name));

@@ -3,7 +3,7 @@
 #include "ClientLog.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "uConfigForm.h"
 
@@ -26,20 +26,19 @@ bool OpenSystemOptions(TQueryDataSet &ds)
 
 bool LoadSystemOptions()
 {
-    TQueryDataSet ds;
-    if (!OpenSystemOptions(ds))
+    try {
+        SetState::Refresh();
+    } catch (const std::exception &) {
         return false;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const int id = ds.FieldByName(QStringLiteral("ConID")).AsInteger();
-        if (id >= 1 && id <= 100)
-            SystemOptions[id] = ds.FieldByName(QStringLiteral("STATS")).AsInteger() == 1;
     }
-    ApplyDecimalPlaces(GetServerParam(QStringLiteral("Qty_CustomDecimal")),
-                       GetServerParam(QStringLiteral("Pri_CustomDecimal")),
-                       GetServerParam(QStringLiteral("Sum_CustomDecimal")),
-                       GetServerParam(QStringLiteral("Dis_CustomDecimal")),
-                       GetServerParam(QStringLiteral("Tax_CustomDecimal")));
-    WorkLogEnabled = GetSysOption(95);
+    for (int id = 1; id <= 100; ++id)
+        SystemOptions[id] = SetState::Option(id);
+    ApplyDecimalPlaces(SetState::Text(QStringLiteral("Qty_CustomDecimal")),
+                       SetState::Text(QStringLiteral("Pri_CustomDecimal")),
+                       SetState::Text(QStringLiteral("Sum_CustomDecimal")),
+                       SetState::Text(QStringLiteral("Dis_CustomDecimal")),
+                       SetState::Text(QStringLiteral("Tax_CustomDecimal")));
+    WorkLogEnabled = GetSysOption(SetOption::WorkLog);
     return true;
 }
 

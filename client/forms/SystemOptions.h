@@ -11,9 +11,9 @@ extern bool WorkLogEnabled;
 
 // Option 61 is always off; numbers outside 1..100 are off.
 bool GetSysOption(int number);
-// AAAABET's rows into SystemOptions, the five decimal parameters into the formats and the
-// zero tolerance, option 95 into WorkLogEnabled. False (nothing changed) when the options
-// cannot be read.
+// Reads the set's state again (SetState.h): its options into SystemOptions, the five
+// decimal parameters into the formats and the zero tolerance, option 95 into
+// WorkLogEnabled. False (nothing changed) when the state cannot be read.
 bool LoadSystemOptions();
 class TQueryDataSet;
 // AAAABET's option rows (ConID, STATS, ShortName, ISJINXIAOCUN) into the data set; False,

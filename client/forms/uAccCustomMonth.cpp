@@ -2,7 +2,7 @@
 
 #include "AccountingPeriods.h"
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -101,8 +101,8 @@ void TfrmAccCustomMonth::FormCreate()
     for (int i = 1; i <= 12; ++i)
         PeriodStartDates[i].clear();
     m_saved = false;
-    m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
-    const int opening = ServerParamNumber(QStringLiteral("OpenPeriod"));
+    m_booksOpened = SetState::BooksOpened();
+    const int opening = SetState::OpenPeriod();
     cbx1->setCurrentIndex(opening >= 1 && opening <= 12 ? opening - 1 : 0);
     for (QWidget *w : std::initializer_list<QWidget *>{bbYes, bbAutCreate, cbx1, GridMain})
         w->setEnabled(!m_booksOpened);
@@ -206,8 +206,8 @@ void TfrmAccCustomMonth::bbYesClick()
     bool paramsStored = false;
     if (refused.isEmpty()) {
         try {
-            paramsStored = SetServerParam(QStringLiteral("period"), opening)
-                           && SetServerParam(QStringLiteral("OpenPeriod"), opening);
+            paramsStored = SetState::Write(QStringLiteral("period"), opening)
+                           && SetState::Write(QStringLiteral("OpenPeriod"), opening);
         } catch (const std::exception &) {
             paramsStored = false;
         }
@@ -220,7 +220,7 @@ void TfrmAccCustomMonth::bbYesClick()
         return;
     }
     // Saved periods are the operator's: they no longer follow the login date's year.
-    SetServerParam(QStringLiteral("PeriodsFollowLogin"), QStringLiteral("0"));
+    SetState::Write(QStringLiteral("PeriodsFollowLogin"), QStringLiteral("0"));
     for (int i = 1; i <= 12; ++i)
         PeriodStartDates[i].clear();
     LoadPeriodTable();

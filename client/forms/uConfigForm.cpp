@@ -3,7 +3,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uMessageForm.h"
@@ -165,17 +165,17 @@ bool TConfigForm::FormCreate()
     QLineEdit *const boxes[] = {edtShortName, edtTelephone, edtLongName, edtAddress,
                                 edtTaxNumber, edtOpenBank,  edtLegalMan, edtFaxes};
     for (int i = 0; i < 8; ++i)
-        boxes[i]->setText(GetServerParam(QLatin1String(kCompany[i].parameter)));
-    cbxAutoBackup->setEditText(GetServerParam(QStringLiteral("AutoBackupDay")));
+        boxes[i]->setText(SetState::Text(QLatin1String(kCompany[i].parameter)));
+    cbxAutoBackup->setEditText(SetState::Text(QStringLiteral("AutoBackupDay")));
     for (int i = 0; i < 5; ++i) {
-        const int places = ServerParamNumber(QLatin1String(kDecimalParams[i]));
+        const int places = SetState::Number(QLatin1String(kDecimalParams[i]));
         const QSignalBlocker block(udDecimal[i]);
         edtDecimal[i]->setText(QString::number(places));
         udDecimal[i]->setValue(places);
     }
-    cbxFixQty->setChecked(TextIsTrue(GetServerParam(QStringLiteral("Fix_Qty_Decimal"))));
-    cbxFixPri->setChecked(TextIsTrue(GetServerParam(QStringLiteral("Fix_Pri_Decimal"))));
-    cbxFixSum->setChecked(TextIsTrue(GetServerParam(QStringLiteral("Fix_Sum_Decimal"))));
+    cbxFixQty->setChecked(TextIsTrue(SetState::Text(QStringLiteral("Fix_Qty_Decimal"))));
+    cbxFixPri->setChecked(TextIsTrue(SetState::Text(QStringLiteral("Fix_Pri_Decimal"))));
+    cbxFixSum->setChecked(TextIsTrue(SetState::Text(QStringLiteral("Fix_Sum_Decimal"))));
     FillDefaultSubjectGroups();
     if (!ReadOptions())
         return false;
@@ -298,7 +298,7 @@ bool TConfigForm::SaveCompany()
     for (const TWrite &w : writes) {
         bool stored = false;
         try {
-            stored = SetServerParam(w.name, w.value, w.description);
+            stored = SetState::Write(w.name, w.value, w.description);
         } catch (const std::exception &) {
             stored = false;
         }

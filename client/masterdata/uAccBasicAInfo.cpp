@@ -6,14 +6,12 @@
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
 #include "ServerMessageText.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uMessageForm.h"
 
 #include <QGridLayout>
 
 namespace {
-
-constexpr int kForeignCurrencyOption = 88;
 
 QString DefaultSubject(TQueryDataSet &ds, const QString &name)
 {
@@ -27,10 +25,8 @@ QString DefaultSubject(TQueryDataSet &ds, const QString &name)
 TSubjectCardSettings LoadSubjectCardSettings()
 {
     TSubjectCardSettings settings;
+    settings.ForeignCurrency = SetState::Option(SetOption::ForeignCurrency);
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABET"), {{"@prm_ModuleNo", 0}}, TProcedureMode::Open);
-    if (ds.Locate(QStringLiteral("ConID"), kForeignCurrencyOption))
-        settings.ForeignCurrency = ds.FieldByName(QStringLiteral("STATS")).AsInteger() == 1;
     settings.IncomeRootID = DefaultSubject(ds, QStringLiteral("ACCOUNT_ROOT_INCOME_ID"));
     settings.OutlayRootID = DefaultSubject(ds, QStringLiteral("ACCOUNT_ROOT_OUTLAY_ID"));
     settings.CashBankID = DefaultSubject(ds, QStringLiteral("ACCOUNT_CASH_BANK_ID"));
@@ -277,7 +273,7 @@ void TInfoaForm::LoadRow(TClientDataSet &ds)
         SelectByName(WaiBiBox, WaiBiIDBox, text("WaibiName"));
 
     // A subject in use keeps its auxiliary accounting once the books are open.
-    if (m_action == 'M' && ServerParamOn(QStringLiteral("Iniover"))) {
+    if (m_action == 'M' && SetState::BooksOpened()) {
         m_query->CallProcedure(
             QStringLiteral("AAAABDN"),
             {{"@prm_TypeId", text("SelfID")}, {"@Prm_TableName", QStringLiteral("AAAAAGE")}, {"@Prm_Used", 0}},

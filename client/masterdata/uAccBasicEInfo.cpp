@@ -105,7 +105,7 @@ bool TfrmAccBasicEInfo::SaveCard()
     int result = 0;
     DataModule1->GetAppServer().SaveEmployee(m_modify ? 1 : 0, m_id, QStringLiteral("AAAAADG"), EditFull->text(), EditCode->text(),
                                              m_departmentId, EditTel->text(), EditAddr->text(), EditMemo->text(), pinyin, m_birthday,
-                                             StrToFloatKind(3, EditUpLimit->text()), result);
+                                             StrToDecimalKind(dkAmount, EditUpLimit->text()), result);
     if (result < 0) {
         static const QHash<int, QString> messages{
             {resultcode::kCardFailed, QStringLiteral("数据库操作失败！")},

@@ -7,7 +7,7 @@
 #include "ResultCodes.h"
 #include "Rights.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -265,7 +265,7 @@ QString TfrmAccBasicInfoList::TableName() const
 
 bool TfrmAccBasicInfoList::Start()
 {
-    m_kmShowType = m_kind == u'A' ? GetServerParam(QStringLiteral("KmShowType")) : QStringLiteral("0");
+    m_kmShowType = m_kind == u'A' ? SetState::Text(QStringLiteral("KmShowType")) : QStringLiteral("0");
     SetUpKind();
     MainGrid->LoadColSetup();
     if (m_kind == u'Z') {
@@ -355,7 +355,7 @@ bool TfrmAccBasicInfoList::SetUpSubjectTabs()
         Main_PageControl->setTabText(i, i < m_tabs.size() ? m_tabs[i].caption : QString());
         Main_PageControl->setTabVisible(i, shown);
     }
-    m_accountVocation = ServerParamNumber(QStringLiteral("AccountVocation"));
+    m_accountVocation = SetState::Industry();
     if (m_accountVocation == 4)
         Main_PageControl->setTabVisible(4, false);
     Main_PageControl->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "PickerKinds.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uCardDispatch.h"
@@ -160,7 +161,7 @@ bool TfrmSelectBasicInfo::Inidata(QChar AKind, QChar AMatchMode, const QString &
     TopRowAt.fill(0);
     Key = kind ? QString::fromUtf8(kind->Key) : QString();
     CacheSlot = kind ? kind->CacheSlot : 0;
-    UnitOption = IsUnitKind() && GetSysOption(26) ? 1 : 0;
+    UnitOption = IsUnitKind() && GetSysOption(SetOption::UnitsByCustomerAndSupplier) ? 1 : 0;
     if (kind)
         tbAll->setText(QString::fromUtf8(kind->AllCaption));
     return true;
@@ -297,7 +298,7 @@ void TfrmSelectBasicInfo::SavePosition()
 void TfrmSelectBasicInfo::RestorePosition()
 {
     const TPtypeRember &slot = Cache()[CacheSlot];
-    if ((Flags & pickRemember) && !slot.CurrentID.isEmpty() && GetSysOption(22)) {
+    if ((Flags & pickRemember) && !slot.CurrentID.isEmpty() && GetSysOption(SetOption::PickerRemembersPlace)) {
         Level = slot.Level;
         CurrentParent = slot.ParentID;
         LastClass = slot.CurrentID;
@@ -442,7 +443,7 @@ void TfrmSelectBasicInfo::showEvent(QShowEvent *event)
     MainGrid->SetDefaultRowHeight(MainGrid->height() * 17 / (Kind == u'A' ? 333 : 302));
     const TPtypeRember &slot = Cache()[CacheSlot];
     if ((Flags & pickRemember) && PlainList && !(Kind == u'A' && RootParent == BankID) && !slot.CurrentID.isEmpty()
-        && GetSysOption(22)) {
+        && GetSysOption(SetOption::PickerRemembersPlace)) {
         const int row = MainGrid->LinkGrid()->LocateRow(kLinkSelfID, slot.CurrentID);
         if (row > 0) {
             MainGrid->SetTopRow(std::max(1, TopRowAt[std::clamp(slot.Level, 0, 12)]));

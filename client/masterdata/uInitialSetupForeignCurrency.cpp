@@ -2,6 +2,7 @@
 
 #include "CurrencyProcedures.h"
 #include "QueryDataSet.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
 #include "uInitialForeignCurrencyData.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kForeignCurrencyOption = 88;
 constexpr int kRowHeight = 20;
 
 void Hint(const QString &text)
@@ -265,7 +265,7 @@ bool TFrmSetWaiBi::eventFilter(QObject *watched, QEvent *event)
 
 void ShowCurrencyList(QWidget *parent)
 {
-    if (!GetSysOption(kForeignCurrencyOption)) {
+    if (!GetSysOption(SetOption::ForeignCurrency)) {
         Hint(QStringLiteral("系统设置中还没有设置使用外币功能！"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "AccountingPeriods.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
 #include "uBaseForm.h"
@@ -89,9 +90,8 @@ bool AskWageMonth(int &year, int &month)
 
 void ShowPayrollVoucher(qint64 origin, const QString &done)
 {
-    constexpr int kLedgerTakesPayrollVouchers = 86;
     constexpr int kPayrollModule = 3;
-    if (!GetSysOption(kLedgerTakesPayrollVouchers)) {
+    if (!GetSysOption(SetOption::LedgerTakesPayrollVouchers)) {
         ShowMessageForm(QStringLiteral("提示"), done, QStringLiteral("myok"), QString(), QString());
         return;
     }

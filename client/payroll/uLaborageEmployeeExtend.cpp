@@ -12,6 +12,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uCaleMode.h"
@@ -113,8 +114,8 @@ bool TfrmInputPay::LoadMonth(int year, int month)
         Sheet.Items.append({item.Id, item.Name, true, item.Taxable});
     for (const TPayItem &item : Columns.Deduction)
         Sheet.Items.append({item.Id, item.Name, false, item.Taxable});
-    Sheet.Tax.Threshold = ReadWageAmount(GetServerParam(QStringLiteral("TaxInitTotal"))).value_or(Decimal());
-    Sheet.PieceTaxable = GetServerParam(QStringLiteral("TaxWorkOrder")).trimmed() != QLatin1String("0");
+    Sheet.Tax.Threshold = ReadWageAmount(SetState::TaxThresholdText()).value_or(Decimal());
+    Sheet.PieceTaxable = SetState::Text(QStringLiteral("TaxWorkOrder")).trimmed() != QLatin1String("0");
     if (TClientDataSet *rates = OpenReportRows(QStringLiteral("select Min, Max, Rate, Tax from AAAAAIO order by Id"))) {
         for (rates->First(); !rates->Eof(); rates->Next())
             Sheet.Tax.Brackets.append({FieldAmount(*rates, QStringLiteral("Min")), FieldAmount(*rates, QStringLiteral("Max")),

@@ -8,6 +8,7 @@
 #include "PieceWageWindow.h"
 #include "ResultCodes.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -139,7 +140,7 @@ TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseQueryForm(parent)
     connect(tbJob, &QAction::triggered, this, [this] { ShowDebit(MainGrid == MainGrid2 ? MainGrid1 : MainGrid2); });
     DatePicker->setDate(DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate());
     // The whole window follows this one reading of the mode.
-    ByEmployee = ServerParamOn(QStringLiteral("PayAllotSetup"));
+    ByEmployee = SetState::On(QStringLiteral("PayAllotSetup"));
     tbStock->setVisible(ByEmployee);
     tbJob->setVisible(ByEmployee);
     if (!ByEmployee) {

@@ -1,7 +1,7 @@
 #include "uPayAllotSetup.h"
 
 #include "PieceWageReport.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -142,7 +142,7 @@ void TPayAllotSetup::Load()
         }
         rows->Close();
     }
-    StoredMode = GetServerParam(QStringLiteral("PayAllotSetup")).trimmed();
+    StoredMode = SetState::Text(QStringLiteral("PayAllotSetup")).trimmed();
     // Only "0" is manual here; an empty value, before the first save, offers by employee.
     QRadioButton *stored = StoredMode == QLatin1String("0") ? rb1 : rb2;
     stored->setChecked(true);

@@ -2,7 +2,7 @@
 
 #include "PayrollAmount.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "WireClient.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -100,7 +100,7 @@ void TfrmPersonTaxRate::LoadTable()
 {
     m_loaded = {};
     m_shown.clear();
-    m_loaded.Threshold = ReadCell(GetServerParam(QStringLiteral("TaxInitTotal")));
+    m_loaded.Threshold = ReadCell(SetState::TaxThresholdText());
     edtTotal->setText(WageAmountText(m_loaded.Threshold));
     TClientDataSet *rows = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select Id, Min, Max, Rate, Tax from AAAAAIO order by Min, Id"), rows)) {

@@ -3,7 +3,7 @@
 #include "PayrollAmount.h"
 #include "PayrollWindow.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "WireClient.h"
@@ -91,14 +91,14 @@ void TfrmPersonTaxSetup::tbRateClick()
 {
     // The bracket window saves the threshold too: a later save here must not put back the old one.
     if (ShowPersonTaxRate(this)) {
-        edtTotal->setText(GetServerParam(QStringLiteral("TaxInitTotal")));
+        edtTotal->setText(SetState::TaxThresholdText());
         NormaliseTotal();
     }
 }
 
 void TfrmPersonTaxSetup::LoadSetup()
 {
-    edtTotal->setText(GetServerParam(QStringLiteral("TaxInitTotal")));
+    edtTotal->setText(SetState::TaxThresholdText());
     NormaliseTotal();
     MainGrid->ClearGrid();
     m_itemIds.clear();
@@ -119,7 +119,7 @@ void TfrmPersonTaxSetup::LoadSetup()
     const auto fill = [this](int row, const QString &name, bool checked) {
         MainGrid->SetRowCells(row, {QString::number(row), name, checked ? QStringLiteral("1") : QStringLiteral("0")});
     };
-    fill(kPieceWageRow, QStringLiteral("计件工资"), ServerParamOn(QStringLiteral("TaxWorkOrder")));
+    fill(kPieceWageRow, QStringLiteral("计件工资"), SetState::On(QStringLiteral("TaxWorkOrder")));
     for (int i = 0; i < m_itemIds.size(); ++i)
         fill(kPieceWageRow + 1 + i, names[i], taxed[i]);
     MainGrid->FocusCell(MainGrid->ColIndexToPos(cTaxed), kPieceWageRow, true);

@@ -118,8 +118,8 @@ void TAddMoneyStreamform::btnOKClick()
     int result = -101;
     try {
         DataModule1->GetAppServer().SaveCashFlowItem(Mode == u'A' ? 0 : ID, parentCode, code, name,
-                                                     rbIn->isChecked() ? QStringLiteral("+") : QStringLiteral("-"), 0, 0,
-                                                     0, 0, result);
+                                                     rbIn->isChecked() ? QStringLiteral("+") : QStringLiteral("-"), Decimal(),
+                                                     Decimal(), 0, 0, result);
     } catch (const std::exception &) {
         result = resultcode::kCashFlowItemRefused;
     }

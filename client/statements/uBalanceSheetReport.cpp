@@ -8,7 +8,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StatementWindowParts.h"
 #include "StringExGrid.h"
@@ -125,7 +125,7 @@ const TStatementKind kCashFlowTwoPeriods{
 
 const TStatementKind *FixedStatementKind(int Kind)
 {
-    if (Kind == -3 && ServerParamNumber(QStringLiteral("AccountVocation")) == 9)
+    if (Kind == -3 && SetState::Industry() == 9)
         return &kCashFlowTwoPeriods;
     for (const TStatementKind &k : kFixedKinds)
         if (k.Kind == Kind)
@@ -350,7 +350,7 @@ void TfrmZcfz::TovEdit1Exit()
 {
     if (TovEdit1->text() == FCompanyName)
         return;
-    if (SetServerParam(QStringLiteral("CO_LongName"), TovEdit1->text(), QString()))
+    if (SetState::Write(QStringLiteral("CO_LongName"), TovEdit1->text(), QString()))
         FCompanyName = TovEdit1->text();
 }
 

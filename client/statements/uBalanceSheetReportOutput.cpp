@@ -5,7 +5,7 @@
 
 #include "NumberRoutines.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StatementReportFile.h"
 #include "StatementSheet.h"
 #include "StatementWindowParts.h"
@@ -76,7 +76,7 @@ void TfrmZcfz::BuildPrintPanel()
     };
     TovEdit1 = new QLineEdit(panel);
     TovEdit1->setObjectName(QStringLiteral("TovEdit1"));
-    FCompanyName = GetServerParam(QStringLiteral("CO_LongName"));
+    FCompanyName = SetState::CompanyName();
     TovEdit1->setText(FCompanyName);
     // The report's date: the login date, as the books' period is that of the login.
     DatePicker = new QDateEdit(DataModule1->GetWorkingDate(), panel);

@@ -2,6 +2,7 @@
 
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uCustomReportType.h"
@@ -69,7 +70,7 @@ TAutoDefRepDlg::TAutoDefRepDlg(int Tag, QWidget *parent) : TfrmBaseEditForm(pare
 
     btnAdd->setVisible(Tag == 0);
     btnEdit->setVisible(Tag == 0);
-    btnDelete->setVisible(!GetSysOption(61));
+    btnDelete->setVisible(!GetSysOption(SetOption::HideVoucherDelete));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAdd, &QPushButton::clicked, this, &TAutoDefRepDlg::btnAddClick);

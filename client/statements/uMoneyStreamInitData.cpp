@@ -4,7 +4,7 @@
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -35,11 +35,11 @@ int StartMonth()
 {
     bool opened = false;
     try {
-        opened = ServerParamOn(QStringLiteral("INIOVER"));
+        opened = SetState::BooksOpened();
     } catch (const std::exception &) {
     }
     if (opened) {
-        QDate start = QDate::fromString(GetServerParam(QStringLiteral("INIDATE")).trimmed().left(10), Qt::ISODate);
+        QDate start = QDate::fromString(SetState::StartDate(), Qt::ISODate);
         return (start.isValid() ? start : QDate::currentDate()).month();
     }
     return DataModule1->GetWorkingDate().month();
@@ -149,9 +149,9 @@ void TMoneyStreamIniform::LoadGrid()
                                    ? QStringLiteral("流入")
                                    : QStringLiteral("流出"));
             MainGrid->SetCells(colInflow, row,
-                               FloatToStrKind(kAmountKind, items->FieldByName(QStringLiteral("D_Ttl") + month).AsFloat()));
+                               DecimalToStrKind(kAmountKind, items->FieldByName(QStringLiteral("D_Ttl") + month).AsCurrency()));
             MainGrid->SetCells(colOutflow, row,
-                               FloatToStrKind(kAmountKind, items->FieldByName(QStringLiteral("L_Ttl") + month).AsFloat()));
+                               DecimalToStrKind(kAmountKind, items->FieldByName(QStringLiteral("L_Ttl") + month).AsCurrency()));
         }
     }
     MainGrid->SetRowCount(std::max(kLeastRows, row + 1));
@@ -183,8 +183,8 @@ void TMoneyStreamIniform::SaveRemembered()
         MainGrid->ClearRow(row);
         return;
     }
-    const double inflow = StrToFloatKind(kAmountKind, MainGrid->Cells(colInflow, row));
-    const double outflow = StrToFloatKind(kAmountKind, MainGrid->Cells(colOutflow, row));
+    const Decimal inflow = StrToDecimalKind(kAmountKind, MainGrid->Cells(colInflow, row));
+    const Decimal outflow = StrToDecimalKind(kAmountKind, MainGrid->Cells(colOutflow, row));
     int result = -1;
     try {
         DataModule1->GetAppServer().SaveCashFlowItem(
@@ -201,7 +201,7 @@ void TMoneyStreamIniform::SaveRemembered()
         MainGrid->SetCells(col, row, m_rememberedText);
         return;
     }
-    MainGrid->SetCells(col, row, FloatToStrKind(kAmountKind, StrToFloatKind(kAmountKind, text)));
+    MainGrid->SetCells(col, row, DecimalToStrKind(kAmountKind, StrToDecimalKind(kAmountKind, text)));
 }
 
 void TMoneyStreamIniform::GridKeyPress(QChar &key)

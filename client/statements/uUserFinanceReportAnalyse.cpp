@@ -5,7 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -325,7 +325,7 @@ TfrmFAReport *ShowFinanceAnalysis(int FunctionID, int Sheet, QWidget *parent)
         return form;
     }
     form->MainGrid->LoadColSetup();
-    form->OpenPeriod = std::clamp(ServerParamNumber(QStringLiteral("OpenPeriod")), 1, 12);
+    form->OpenPeriod = std::clamp(SetState::OpenPeriod(), 1, 12);
     form->CurrentPeriod = std::clamp(GetPeriodSetting(), 1, 12);
     form->LoadAnalysisSheet();
     return form;

@@ -11,6 +11,7 @@
 #include "QueryDataSet.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
@@ -241,7 +242,7 @@ bool TfrmBill_AccountForm::ApplyLineCurrency(const QString &SubjectID, int Row, 
         line.DebitForeignTotal = line.LendForeignTotal = line.ForeignRate = Decimal();
         return false;
     };
-    if (!GetSysOption(88) || m_noCurrency.value(SubjectID))
+    if (!GetSysOption(SetOption::ForeignCurrency) || m_noCurrency.value(SubjectID))
         return none();
     // The subject's currency and its rate for the period of the voucher's date.
     const QString date = date_edit->text();
@@ -370,7 +371,7 @@ void TfrmBill_AccountForm::AppendLineAfterCredit()
     } else {
         normal_grid->NextCell();
     }
-    if (GetSysOption(17) && normal_grid->Row() > 1) {
+    if (GetSysOption(SetOption::SummaryCopiesLineAbove) && normal_grid->Row() > 1) {
         const QString above = normal_grid->GetAbstract(normal_grid->Row() - 1);
         normal_grid->SetAbstract(normal_grid->Row(), above);
         normal_grid->SetEditText(above);

@@ -7,6 +7,7 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "PrintButton.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
@@ -127,12 +128,12 @@ void TfrmBill_AccountForm::BuildPrint()
 void TfrmBill_AccountForm::PrintPopupMenuBeforePrint(TPrintPopupMenu &sender, bool &CanPrint)
 {
     CanPrint = false;
-    if (GetSysOption(16) && Head.Auditor.isEmpty()) {
+    if (GetSysOption(SetOption::PrintOnlyAudited) && Head.Auditor.isEmpty()) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("只有审核后的凭证才能打印！"), QStringLiteral("myok"),
                         QString(), QStringLiteral("error"));
         return;
     }
-    if (GetSysOption(10) && Mode != QLatin1Char('I')) {
+    if (GetSysOption(SetOption::PrintAsksToSave) && Mode != QLatin1Char('I')) {
         TakeEdits();
         if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("是否保存当前的数据？"), QStringLiteral("myokcancel"),
                             QString(), QStringLiteral("question"))

@@ -9,6 +9,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
@@ -203,7 +204,7 @@ void TfrmBill_AccountForm::acAuditingExecute()
     }
     if (!Head.Auditor.isEmpty() || !HasRight(202))
         return;
-    if (GetSysOption(62) && HasCashOrBankLine() && Head.Cashier.isEmpty()) {
+    if (GetSysOption(SetOption::CashierSignsBeforeAudit) && HasCashOrBankLine() && Head.Cashier.isEmpty()) {
         Hint(QStringLiteral("出纳还没有签字，不能审核"));
         return;
     }
@@ -342,7 +343,7 @@ void TfrmBill_AccountForm::acDeleteExecute()
         Hint(QStringLiteral("不是您的凭证，您不能删除！"));
         return;
     }
-    if (Head.ModeNo == 11 && !GetSysOption(74) && IsTradingVoucher(Head.BillID)) {
+    if (Head.ModeNo == 11 && !GetSysOption(SetOption::ModuleVouchersDeletable) && IsTradingVoucher(Head.BillID)) {
         Hint(QStringLiteral("该凭证不能删除，系统配置为不能删除业务产生的凭证，联系系统管理员！"));
         return;
     }

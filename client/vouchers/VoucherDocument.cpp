@@ -2,6 +2,7 @@
 
 #include "DataFields.h"
 #include "NumberRoutines.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "VoucherCustomItems.h"
@@ -87,7 +88,7 @@ std::optional<TVoucherRefusal> TVoucherDocument::Check(const TVoucherType *Type,
     const Decimal debit = DebitTotal(), credit = LendTotal();
     if (!IsZero(debit - credit))
         return TVoucherRefusal{QStringLiteral("借贷方不等，不能保存!")};
-    if (GetSysOption(31) && (IsZero(debit) || IsZero(credit)))
+    if (GetSysOption(SetOption::BothSidesNeedAmounts) && (IsZero(debit) || IsZero(credit)))
         return TVoucherRefusal{QStringLiteral("借贷方必须都要有金额才能保存!")};
     if (valid == 0)
         return TVoucherRefusal{QStringLiteral("没有有效数据!")};

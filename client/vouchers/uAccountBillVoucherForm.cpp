@@ -6,7 +6,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -463,7 +463,7 @@ void TfrmBill_AccountForm::FillVoucherTypes()
     cbCountType->clear();
     TClientDataSet *ds = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = ") +
-                               QString::number(ServerParamNumber(QStringLiteral("vtGroupNo"))),
+                               QString::number(SetState::VoucherTypeGroup()),
                            ds)) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const auto text = [ds](const char *name) { return ds->FieldByName(QLatin1String(name)).AsString(); };
@@ -524,7 +524,7 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
     setUpdatesEnabled(false);
     m_loading = true;
     Head.Unfinished = false;
-    acDelete->setVisible(!GetSysOption(61) && acFirst->isVisible());
+    acDelete->setVisible(!GetSysOption(SetOption::HideVoucherDelete) && acFirst->isVisible());
     if (ABillID != 0 && DataModule1->GetAppServer().CheckVoucherAccess(ABillID, DataModule1->GetOperatorID()) == 1) {
         Tell(QStringLiteral("提示"), kNoSubjectRights);
         m_loading = false;
@@ -562,7 +562,7 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
         base_edit->clear();
         for (QLabel *l : {input_edit, check_edit, casher_edit, account_edit})
             l->clear();
-        if (GetSysOption(37))
+        if (GetSysOption(SetOption::AutomaticNumbers))
             SetNextNumber(1000);
         man_edit->setText(DataModule1->GetSupervisorName());
         acRPSign->setEnabled(false);
@@ -581,7 +581,7 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
         tbUnRecordoneVch->setEnabled(false);
     }
     normal_grid->SetRow(1);
-    normal_grid->SetOutMoney(foreign && GetSysOption(88));
+    normal_grid->SetOutMoney(foreign && GetSysOption(SetOption::ForeignCurrency));
     LayOutGrid();
     SelectedRow = 1;
     SelectedCol = 3;
@@ -635,7 +635,7 @@ void TfrmBill_AccountForm::ShowStoredHead()
     } else {
         SelectVoucherType(0);
         cbCountType->hide();
-        if (GetSysOption(37))
+        if (GetSysOption(SetOption::AutomaticNumbers))
             SetNextNumber(1000);
     }
 
@@ -643,8 +643,8 @@ void TfrmBill_AccountForm::ShowStoredHead()
     if (Head.ModeNo > 0) {
         LinesEditable = false;
         const bool open = Head.Auditor.isEmpty();
-        if ((Head.ModeNo == 11 && ServerParamOn(QStringLiteral("JxcAndCw")) && open) ||
-            (Head.ModeNo == 2 && ServerParamOn(QStringLiteral("FixAndCw")) && open))
+        if ((Head.ModeNo == 11 && SetState::TradingApart() && open) ||
+            (Head.ModeNo == 2 && SetState::FixedAssetsApart() && open))
             LinesEditable = true;
     }
     const bool writable = LinesEditable && Mode != u'I';
@@ -734,7 +734,7 @@ void TfrmBill_AccountForm::ShowStoredLines()
 {
     const bool auditable = acAuditing->isEnabled();
     acRPSign->setEnabled(false);
-    const bool lockRows = GetSysOption(30);
+    const bool lockRows = GetSysOption(SetOption::ModuleLinesReadOnly);
     const int count = Lines.Count();
     if (normal_grid->RowCount() < count)
         normal_grid->SetRowCount(count);
@@ -744,7 +744,7 @@ void TfrmBill_AccountForm::ShowStoredLines()
         if (auditable && IsCashOrBankSubject(line.AccountID))
             acRPSign->setEnabled(true);
         ShowLine(n);
-        if (!line.ForeignRate.isZero() || GetSysOption(88))
+        if (!line.ForeignRate.isZero() || GetSysOption(SetOption::ForeignCurrency))
             foreignRows.push_back(n);
         normal_grid->SetRowEditable(n, line.ReadOnlyMark != QLatin1String("T") || !lockRows);
         if (Head.ModeNo > 0) {
@@ -816,7 +816,7 @@ void TfrmBill_AccountForm::DateLeft()
         return;
     }
     date_edit->setText(DateText(DaysToDate(days)));
-    if (GetSysOption(37) && Head.State == u'B')
+    if (GetSysOption(SetOption::AutomaticNumbers) && Head.State == u'B')
         SetNextNumber(1000);
     // A date outside the current period is legal in a later one: the operator sees where it goes.
     const QString note = DatePeriodNote(date_edit->text());

@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "OpeningRows.h"
 #include "ProcedureWrappers.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uMessageForm.h"
 
@@ -112,7 +113,7 @@ void TFrmBeginData2::SetSubject(const QString &id, const QString &name, const QS
     Main_Label->setText(QStringLiteral("科目名称：") + name);
     Waibi_Label->setText(QStringLiteral("外币币种：") + currencyCode + QLatin1Char('|') + currencyName);
     Waibi_Label->setVisible(foreign == 1);
-    const bool showForeign = foreign == 1 && GetSysOption(88);
+    const bool showForeign = foreign == 1 && GetSysOption(SetOption::ForeignCurrency);
     for (TExEdit *box : {wDebit_Edit, wLend_Edit, wBegin_Edit, wDlAll_Edit})
         box->setVisible(showForeign);
     for (QLabel *label : CurrencyLabels)

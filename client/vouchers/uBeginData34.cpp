@@ -4,6 +4,7 @@
 #include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
+#include "SetState.h"
 #include "SqlLiteral.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
@@ -112,7 +113,7 @@ TFrmBeginData4::TFrmBeginData4(QChar mode, QWidget *parent) : TfrmBaseEditForm(p
     m_depId = GetDefaultSubjectID(QStringLiteral("FixDep"));
     m_fixFlags = OpeningCheckFlags(m_fixId);
     m_depFlags = OpeningCheckFlags(m_depId);
-    if (ServerParamOn(QStringLiteral("Iniover")))
+    if (SetState::BooksOpened())
         mode = QLatin1Char('R');
     QueryDataSet = new TQueryDataSet(this);
     PageControl1 = new QTabWidget(this);

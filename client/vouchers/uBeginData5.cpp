@@ -7,6 +7,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "ServerMessageText.h"
+#include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
@@ -174,7 +175,7 @@ void TFrmBeginData5::SetRow(const TAuxOpeningRow &row, const QString &subjectNam
             GreyBox(flagged[i]);
     Main_Label->setText(QStringLiteral("科目名称：") + subjectName);
     Waibi_Label->setText(QStringLiteral("外币币种：") + currencyCode + QLatin1Char('|') + currencyName);
-    const bool showForeign = foreign == 1 && GetSysOption(88);
+    const bool showForeign = foreign == 1 && GetSysOption(SetOption::ForeignCurrency);
     for (TExEdit *box : {wDebit_Edit, wLend_Edit, wBegin_Edit, wDlAll_Edit})
         box->setVisible(showForeign);
     for (QLabel *label : CurrencyLabels)

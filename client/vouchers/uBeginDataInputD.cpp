@@ -4,7 +4,7 @@
 #include "OpeningRows.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uBeginData5.h"
@@ -72,14 +72,14 @@ TFrmBeginData_InputD::TFrmBeginData_InputD(const QString &subjectId, const QStri
     lblHint->setText(foreign == 1 ? QStringLiteral("（科目全名：") + subjectName + QStringLiteral("）    使用的外币币种：")
                                         + currencyCode + QLatin1Char('|') + currencyName
                                   : QStringLiteral("（科目全名：") + subjectName + QStringLiteral("）"));
-    if (ServerParamOn(QStringLiteral("iniover")))
+    if (SetState::BooksOpened())
         for (QAction *item : {tbAdd, tbEdit, tbDel})
             item->setEnabled(false);
 }
 
 void TFrmBeginData_InputD::SetupAuxOpeningGrid()
 {
-    const bool foreign = m_foreign == 1 && GetSysOption(88);
+    const bool foreign = m_foreign == 1 && GetSysOption(SetOption::ForeignCurrency);
     const int k = m_auxCount;
     MainGrid->SetColCount(k + 11);
     MainGrid->GridCols()[0]->SetCaption(QStringLiteral("行号"));

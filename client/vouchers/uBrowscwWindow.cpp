@@ -3,6 +3,7 @@
 #include "NumberRoutines.h"
 #include "Rights.h"
 #include "ServerMessageText.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -193,7 +194,7 @@ void TBrowscwWindow::tbModifyClick()
 
 void TBrowscwWindow::DraftSaved(int DraftID)
 {
-    if (GetSysOption(45) && !Ask(QStringLiteral("过账后删除草稿吗？")))
+    if (GetSysOption(SetOption::AskToDeleteDraftAfterPosting) && !Ask(QStringLiteral("过账后删除草稿吗？")))
         return;
     if (DeleteDraft(DraftID))
         ListDrafts();

@@ -5,7 +5,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -27,7 +27,7 @@ TCheckOutForm::TCheckOutForm(QChar Operation, QWidget *parent) : TfrmBaseEditFor
     const bool closing = FOperation == QLatin1Char('C');
     setWindowTitle(closing ? QStringLiteral("会计结账") : QStringLiteral("会计反结账"));
     const int period =
-        CheckOutPeriodNumber(FOperation, GetCurrentPeriodText().toInt(), GetServerParam(QStringLiteral("CheckOut12")));
+        CheckOutPeriodNumber(FOperation, GetCurrentPeriodText().toInt(), SetState::LastPeriodClosedText());
     GroupBox1 = new QGroupBox(QStringLiteral("提示信息"), this);
     const auto label = [this](const QString &name, const QString &text) {
         auto *l = new QLabel(text, GroupBox1);

@@ -2,7 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 
 #include <QComboBox>
@@ -38,7 +38,7 @@ TfrmGetVoucher::TfrmGetVoucher(QWidget *parent) : TfrmBaseEditForm(parent)
 
 void TfrmGetVoucher::LoadVoucherTypes()
 {
-    const int group = ServerParamNumber(QStringLiteral("vtGroupNo"));
+    const int group = SetState::VoucherTypeGroup();
     TClientDataSet *ds = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), ds)) {
         for (ds->First(); !ds->Eof(); ds->Next())

@@ -5,6 +5,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
@@ -210,7 +211,7 @@ void ShowExchangeGainLoss(QWidget *parent)
     }
     THDSYForm form(parent);
     form.FPeriod = GetCurrentPeriodText();
-    if (!GetSysOption(88)) {
+    if (!GetSysOption(SetOption::ForeignCurrency)) {
         error(QStringLiteral("没有选择使用外币，不能使用该模块！"));
         return;
     }

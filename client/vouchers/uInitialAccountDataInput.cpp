@@ -5,7 +5,7 @@
 #include "OpeningRows.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -65,13 +65,13 @@ TfrmInitialAccountDataInput::TfrmInitialAccountDataInput(int functionId, QWidget
     QApplication::processEvents();
     if (LoadOpeningRows()) {
         FillOpeningGrid();
-        m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
+        m_booksOpened = SetState::BooksOpened();
     }
 }
 
 void TfrmInitialAccountDataInput::SetupOpeningGrid()
 {
-    const bool foreign = GetSysOption(88);
+    const bool foreign = GetSysOption(SetOption::ForeignCurrency);
     MainGrid->SetColCount(14);
     // Two caption lines over every column.
     MainGrid->SetHeaderHeight(2 * (QFontMetrics(MainGrid->font()).height() + 2));

@@ -6,7 +6,7 @@
 #include "GbkText.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SocketConnection.h"
 #include "StringExGrid.h"
 #include "VoucherInterfaceFile.h"
@@ -89,7 +89,7 @@ int ImportVouchers(const QString &rows, bool again, QString &message)
 
 QString FiscalYear()
 {
-    const QDate date = QDate::fromString(GetServerParam(QStringLiteral("inidate")).trimmed().left(10), Qt::ISODate);
+    const QDate date = QDate::fromString(SetState::StartDate(), Qt::ISODate);
     return QString::number(date.isValid() ? date.year() : QDate::currentDate().year());
 }
 
@@ -564,7 +564,7 @@ bool TfrmOtherVoucherInputOutWizard::WriteExportFile()
         (outside ? QStringLiteral("用友U8接口（") : QStringLiteral("Ledra接口（"))
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz")) + QStringLiteral("）.TXT"));
     const QString header = QStringList{QStringLiteral("凭证输出"), outside ? QStringLiteral("V800") : QStringLiteral("V2005"),
-                                       QString(), GetServerParam(QStringLiteral("CO_LongName")), FiscalYear()}
+                                       QString(), SetState::CompanyName(), FiscalYear()}
                                .join(QLatin1Char(','));
     QList<QStringList> rows;
     for (int row = 1; row < grdVoucherList->RowCount(); ++row) {

@@ -5,7 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "VoucherListCalls.h"
 #include "VoucherListWindow.h"
@@ -168,7 +168,7 @@ void TRecordForm::Prepare()
         EndDate->setDate(QDate::fromString(last, Qt::ISODate));
         cbCountType->addItem(QString(), 0);
         TClientDataSet *ds = DataModule1->QueryDataSet2;
-        const int group = ServerParamNumber(QStringLiteral("vtGroupNo"));
+        const int group = SetState::VoucherTypeGroup();
         if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), ds)) {
             for (ds->First(); !ds->Eof(); ds->Next())
                 cbCountType->addItem(ds->FieldByName(QStringLiteral("vtName")).AsString(),

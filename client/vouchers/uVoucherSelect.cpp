@@ -115,8 +115,8 @@ void TfrmVoucherSelect::ListVouchers()
                                            VoucherNumberText(ds->FieldByName(QStringLiteral("vtShortName")).AsString(),
                                                              ds->FieldByName(QStringLiteral("VoucherNo")).AsString()),
                                            ds->FieldByName(QStringLiteral("Summary")).AsString(),
-                                           FloatToStrKind(dkAmount, ds->FieldByName(QStringLiteral("DebitTotal")).AsFloat()),
-                                           FloatToStrKind(dkAmount, ds->FieldByName(QStringLiteral("LendTotal")).AsFloat())});
+                                           DecimalToStrKind(dkAmount, ds->FieldByName(QStringLiteral("DebitTotal")).AsCurrency()),
+                                           DecimalToStrKind(dkAmount, ds->FieldByName(QStringLiteral("LendTotal")).AsCurrency())});
             VoucherGrid->LinkGrid()->SetCells(linkKind, row, ds->FieldByName(QStringLiteral("VchType")).AsString());
             VoucherGrid->LinkGrid()->SetCells(linkBillID, row, ds->FieldByName(QStringLiteral("BillID")).AsString());
         }
@@ -133,8 +133,8 @@ void TfrmVoucherSelect::btnSelectClick()
     if (id == 0)
         return;
     VoucherNo = VoucherGrid->Cells(colNumber, row);
-    Debit = StrToFloatKind(dkAmount, VoucherGrid->Cells(colDebit, row));
-    Credit = StrToFloatKind(dkAmount, VoucherGrid->Cells(colCredit, row));
+    Debit = StrToDecimalKind(dkAmount, VoucherGrid->Cells(colDebit, row));
+    Credit = StrToDecimalKind(dkAmount, VoucherGrid->Cells(colCredit, row));
     Summary = VoucherGrid->Cells(colSummary, row);
     QStringList codes;
     {
@@ -165,8 +165,8 @@ void TfrmVoucherSelect::btnViewClick()
         ShowVoucherForm(kind, id, u'D', u'I');
 }
 
-bool SelectVoucher(const QString &SubjectID, int &Period, int &BillID, QString &VoucherNo, double &Debit,
-                   double &Credit, QString &OtherSubjects, QString &Summary)
+bool SelectVoucher(const QString &SubjectID, int &Period, int &BillID, QString &VoucherNo, Decimal &Debit,
+                   Decimal &Credit, QString &OtherSubjects, QString &Summary)
 {
     TfrmVoucherSelect form(QApplication::activeWindow());
     try {

@@ -2,6 +2,7 @@
 // "选择凭证": the vouchers of one period that have lines on a subject, for the cashier's
 // journal to take a voucher's number, summary, amounts and other subjects from.
 
+#include "Decimal.h"
 #include "uBaseEditForm.h"
 
 class QCheckBox;
@@ -28,7 +29,7 @@ public:
     // What 选中 chose.
     int BillID = 0;
     QString VoucherNo, OtherSubjects, Summary;
-    double Debit = 0, Credit = 0;
+    Decimal Debit, Credit;
 
     int Period() const;
     void SetPeriod(int period);
@@ -40,5 +41,5 @@ public:
 
 // The modal picker for the subject: true when a voucher was chosen, then every out value is
 // set and Period is the period shown; false on cancel (nothing set).
-bool SelectVoucher(const QString &SubjectID, int &Period, int &BillID, QString &VoucherNo, double &Debit,
-                   double &Credit, QString &OtherSubjects, QString &Summary);
+bool SelectVoucher(const QString &SubjectID, int &Period, int &BillID, QString &VoucherNo, Decimal &Debit,
+                   Decimal &Credit, QString &OtherSubjects, QString &Summary);

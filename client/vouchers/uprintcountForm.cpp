@@ -7,7 +7,7 @@
 #include "PrintButton.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include "ZrCapitalMoney.h"
 #include "ZrPrinter.h"
@@ -99,7 +99,7 @@ TprintcountForm::~TprintcountForm() = default;
 
 void TprintcountForm::LoadVoucherTypes()
 {
-    const int group = ServerParamNumber(QStringLiteral("vtGroupNo"));
+    const int group = SetState::VoucherTypeGroup();
     TClientDataSet *ds = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), ds)) {
         for (ds->First(); !ds->Eof(); ds->Next())

@@ -8,7 +8,6 @@ namespace {
 
 // Argument shorthands for the table below.
 constexpr Argument integer(const char *name) { return {name, ArgumentType::Integer}; }
-constexpr Argument real(const char *name) { return {name, ArgumentType::Double}; }
 constexpr Argument text(const char *name) { return {name, ArgumentType::Text}; }
 constexpr Argument date(const char *name) { return {name, ArgumentType::Date}; }
 constexpr Argument variant(const char *name) { return {name, ArgumentType::Variant}; }
@@ -131,7 +130,7 @@ const QList<OperationInfo> kOperations = {
       ref(text("Message")), result()}},
     {"ReadSystemValue", 5060, {variant("Name"), ref(variant("Value"))}},
     {"WriteSystemValue", 5061, {variant("Name"), variant("Value"), variant("Description"), result()}},
-    {"GetYearTotals", 5063, {integer("Mode"), variant("SubjectId"), ref(real("Debit")), ref(real("Credit"))}},
+    {"GetYearTotals", 5063, {integer("Mode"), variant("SubjectId"), ref(variant("Debit")), ref(variant("Credit"))}},
     {"PrepareCashBankDailyReport", 5064,
      {text("Mode"), text("FirstCode"), text("LastCode"), variant("FirstLevel"), variant("LastLevel"), text("ReportDate"),
       result()}},
@@ -351,6 +350,7 @@ const QList<OperationInfo> kOperations = {
     // Ours alone: imports the lines of a voucher interface file whole, in one transaction
     // (import list, "1" to import a file again; var message).
     {"ImportVouchers", 9640, {text("Lines"), variant("Again"), ref(text("Message"))}},
+    {"ReadSetState", 9700, {ref(variant("Names")), ref(variant("Values")), ref(variant("Options"))}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

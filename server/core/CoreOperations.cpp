@@ -130,6 +130,23 @@ void readSystemValue(Session &session, OperationArgs &args)
     args.setRef("Value", SetParameters(session.database()).text(args.valueText("Name").trimmed()));
 }
 
+// (var names, var values, var options): the set's state in one answer, for the client to
+// keep: every parameter's name and value, and the numbers of the options that are on.
+void readSetState(Session &session, OperationArgs &args)
+{
+    const SetParameters parameters(session.database());
+    QVariantList names, values, options;
+    for (const auto &[name, value] : parameters.all()) {
+        names.append(name);
+        values.append(value);
+    }
+    for (int number : parameters.optionsOn())
+        options.append(number);
+    args.setRef("Names", names);
+    args.setRef("Values", values);
+    args.setRef("Options", options);
+}
+
 // (name, value, description; var result): 0 when written. A parameter the server owns (those
 // a subsystem's operation writes under its right among them) is refused with an error, a
 // set-up parameter once the books are opened or without the set-up right.
@@ -291,6 +308,7 @@ void getSubjectFullNames(Session &session, OperationArgs &args)
 void registerCoreOperations(OperationRegistry &registry)
 {
     registry.add(QStringLiteral("ReadSystemValue"), readSystemValue, {.transaction = TransactionKind::Read});
+    registry.add(QStringLiteral("ReadSetState"), readSetState, {.transaction = TransactionKind::Read});
     registry.add(QStringLiteral("WriteSystemValue"), writeSystemValue, {});
     registry.add(QStringLiteral("CustomPeriodRequest"), customPeriodRequest, {});
     // Writing an entry is everyone's; reading and clearing the log check their rights inside.

@@ -137,6 +137,24 @@ const Database &SetParameters::writable() const
     return *m_db;
 }
 
+QList<std::pair<QString, QString>> SetParameters::all() const
+{
+    row(QString());
+    QList<std::pair<QString, QString>> all;
+    for (const Row &r : *m_rows)
+        all.append({r.name, r.value});
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+QList<int> SetParameters::optionsOn() const
+{
+    QList<int> on;
+    for (const QVariantList &r : m_query(QStringLiteral("SELECT ConID FROM AAAAAHK WHERE Stats = 1 ORDER BY ConID"), {}).rows)
+        on.append(r[0].toInt());
+    return on;
+}
+
 void SetParameters::setOption(int number, qint64 stats) const
 {
     writable().execute(QStringLiteral("INSERT INTO AAAAAHK (ConID, Stats) VALUES (?, ?) "

@@ -56,10 +56,15 @@ public:
     // The name as it is stored, or as given when it was never written.
     QString storedName(const QString &name) const;
 
+    // Every parameter as stored: its name and its value.
+    QList<std::pair<QString, QString>> all() const;
+
     // An option (AAAAAHK) is on when its Stats is 1; an option never written is off.
     bool option(int number) const;
     // Its Stats as stored, 0 for an option never written.
     qint64 optionStats(int number) const;
+    // The numbers of the options that are on, in order.
+    QList<int> optionsOn() const;
     void setOption(int number, qint64 stats) const;
 
     // Writes a parameter as the server does (past the owners' triggers): the value, and the

@@ -8,7 +8,7 @@
 #include "Database.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "TsqlEngine.h"
@@ -124,12 +124,12 @@ TEST_F(OpeningSetup, TheWizardSetsUpCompanyLevelsChartAndVoucherTypes)
     }
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
 
-    EXPECT_EQ(GetServerParam(QStringLiteral("CO_LongName")), QStringLiteral("华北机电设备有限公司"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("InitSetup")), QStringLiteral("T"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("vtGroupNo")), QStringLiteral("3"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("AccountVocation")), QStringLiteral("0"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("ATypeIDLength1")), QStringLiteral("4"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("JXCAndCW")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("CO_LongName")), QStringLiteral("华北机电设备有限公司"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("InitSetup")), QStringLiteral("T"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("vtGroupNo")), QStringLiteral("3"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("AccountVocation")), QStringLiteral("0"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("ATypeIDLength1")), QStringLiteral("4"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("JXCAndCW")), QStringLiteral("1"));
     // The enterprise chart is in place.
     EXPECT_EQ(Scalar(QStringLiteral("select CodeName from AAAAAGE where SelfID = '0000500002'")), QStringLiteral("4103"));
 }
@@ -144,7 +144,7 @@ TEST_F(OpeningSetup, AnIndustryWithoutAShippedChartKeepsTheChart)
     ASSERT_EQ(script.Shown.size(), 2);
     EXPECT_TRUE(script.Shown[1].Text.startsWith(QStringLiteral("导入科目失败")));
     EXPECT_NE(script.Shown[1].Text.indexOf(QStringLiteral("工业企业")), -1);
-    EXPECT_EQ(GetServerParam(QStringLiteral("AccountVocation")), QStringLiteral("10"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("AccountVocation")), QStringLiteral("10"));
     EXPECT_EQ(Scalar(QStringLiteral("select CodeName from AAAAAGE where SelfID = '0000500002'")), QStringLiteral("3103"));
 }
 
@@ -157,8 +157,8 @@ TEST_F(OpeningSetup, APublicSectorChartComesWithThreeDigitCodes)
     EXPECT_EQ(wizard.gdSetupA->Cells(4, 1), QStringLiteral("3"));
     wizard.Finish();
     ASSERT_EQ(script.Shown.size(), 1);   // only the question before the change
-    EXPECT_EQ(GetServerParam(QStringLiteral("AccountVocation")), QStringLiteral("2"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("ATypeIDLength1")), QStringLiteral("3"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("AccountVocation")), QStringLiteral("2"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("ATypeIDLength1")), QStringLiteral("3"));
     EXPECT_EQ(Scalar(QStringLiteral("select LongName from AAAAAGE where CodeName = '401'")), QStringLiteral("财政补助收入"));
     EXPECT_EQ(Scalar(QStringLiteral("select CodeName from AAAAAGE where SelfID = '0000500002'")), QStringLiteral("306"));
 }
@@ -166,12 +166,12 @@ TEST_F(OpeningSetup, APublicSectorChartComesWithThreeDigitCodes)
 TEST_F(OpeningSetup, OpeningTheBooksIsRefusedUntilTheFiguresBalance)
 {
     ExecAsServer(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = 1000 WHERE SelfID = '0000100003'"));
-    const QString periodBefore = GetServerParam(QStringLiteral("period"));
+    const QString periodBefore = StoredParameter(QStringLiteral("period"));
     QStringList shown = StartBooks(QStringLiteral("2"));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], QStringLiteral("账务数据借贷不平，不能开账！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), periodBefore);
-    EXPECT_EQ(GetServerParam(QStringLiteral("inidate")), QString());
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), periodBefore);
+    EXPECT_EQ(StoredParameter(QStringLiteral("inidate")), QString());
 
     {
         TMessageFormScript script({QStringLiteral("myok")});
@@ -188,9 +188,9 @@ TEST_F(OpeningSetup, OpeningTheBooksIsRefusedUntilTheFiguresBalance)
     ExecAsServer(QStringLiteral("UPDATE AAAAAGE SET LENDTTL00 = 1000 WHERE SelfID = '0000500001'"));
     shown = StartBooks(QStringLiteral("2"));
     EXPECT_EQ(shown.value(1), QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("2"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("OpenPeriod")), QStringLiteral("2"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("inidate")), dm().GetWorkingDateText());
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), QStringLiteral("2"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("OpenPeriod")), QStringLiteral("2"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("inidate")), dm().GetWorkingDateText());
 
     // 反开账 asks first; with nothing posted it goes back.
     TfrmAccInitAccount form;
@@ -198,12 +198,12 @@ TEST_F(OpeningSetup, OpeningTheBooksIsRefusedUntilTheFiguresBalance)
     {
         TMessageFormScript no({QStringLiteral("mycancel")});
         form.bbUnStartAcc->click();
-        EXPECT_EQ(GetServerParam(QStringLiteral("iniover")), QStringLiteral("1"));
+        EXPECT_EQ(StoredParameter(QStringLiteral("iniover")), QStringLiteral("1"));
     }
     TMessageFormScript yes({QStringLiteral("myok"), QStringLiteral("myok")});
     form.bbUnStartAcc->click();
     EXPECT_EQ(yes.Shown.value(1).Text, QStringLiteral("系统恢复到期初状态，可以继续修改期初！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("iniover")), QStringLiteral("0"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("iniover")), QStringLiteral("0"));
 }
 
 TEST_F(OpeningSetup, EntryRulesAreSavedPerKind)

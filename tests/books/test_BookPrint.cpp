@@ -344,8 +344,8 @@ TEST_F(BookPrint, TwentyFiveRowsOfAMonthPrintOnFourPages)
     std::vector<TBookVoucherRow> rows;
     for (int i = 1; i <= 25; ++i)
         rows.push_back({QStringLiteral("2026-03-%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("记-%1").arg(i, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("第%1笔").arg(i), QString(), 3, double(i), 0});
-    const TBookRows source = PrepareBookRows(rows, 0, QStringLiteral("d"));
+                        QStringLiteral("第%1笔").arg(i), QString(), 3, Decimal(i, 0), Decimal()});
+    const TBookRows source = PrepareBookRows(rows, Decimal(), QStringLiteral("d"));
     book.Pool_Grid->SetRowCount(int(source.size()));
     for (int r = 1; r < int(source.size()); ++r)
         book.Pool_Grid->SetRowCells(r, source[r]);
@@ -429,8 +429,8 @@ TEST_F(BookPrint, EightyLinesAPageFitOnePrintedPageEach)
     std::vector<TBookVoucherRow> rows;
     for (int i = 1; i <= 170; ++i)
         rows.push_back({QStringLiteral("2026-05-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), QStringLiteral("记-%1").arg(i, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("第%1笔购入办公用品一批并支付运杂费及装卸费").arg(i), QStringLiteral("F"), 5, double(i), 0});
-    const TBookRows source = PrepareBookRows(rows, 0, QStringLiteral("d"));
+                        QStringLiteral("第%1笔购入办公用品一批并支付运杂费及装卸费").arg(i), QStringLiteral("F"), 5, Decimal(i, 0), Decimal()});
+    const TBookRows source = PrepareBookRows(rows, Decimal(), QStringLiteral("d"));
     book.Pool_Grid->SetRowCount(int(source.size()));
     for (int r = 1; r < int(source.size()); ++r)
         book.Pool_Grid->SetRowCells(r, source[r]);

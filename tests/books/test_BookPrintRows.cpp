@@ -14,7 +14,7 @@ std::vector<TBookVoucherRow> OneMonth(int count, int period = 3)
     std::vector<TBookVoucherRow> rows;
     for (int i = 1; i <= count; ++i)
         rows.push_back({QStringLiteral("2026-%1-10").arg(period, 2, 10, QLatin1Char('0')), QString::number(i),
-                        QStringLiteral("第%1笔").arg(i), QStringLiteral("F"), period, double(i), 0});
+                        QStringLiteral("第%1笔").arg(i), QStringLiteral("F"), period, Decimal(i, 0), Decimal()});
     return rows;
 }
 
@@ -32,7 +32,7 @@ QStringList Numbers(const TBookRows &rows)
 
 TEST(BookPrintRows, TenLinesAPageWithBothCarriedSums)
 {
-    const TBookRows book = PrepareBookRows(OneMonth(25), 100, QStringLiteral("d"));
+    const TBookRows book = PrepareBookRows(OneMonth(25), Decimal(100, 0), QStringLiteral("d"));
     ASSERT_EQ(book.size(), 29u);   // titles, opening, 25 rows, 当前合计, 本年累计
     EXPECT_EQ(Caption(book, 1), QStringLiteral("期初金额"));
     EXPECT_EQ(book[26][6], FloatToStrKind(3, 100 + 325));   // the running balance
@@ -62,7 +62,7 @@ TEST(BookPrintRows, TenLinesAPageWithBothCarriedSums)
 TEST(BookPrintRows, WithoutTheFootSumThePagesLastLineStaysEmpty)
 {
     int pages = 0;
-    const TBookRows out = PaginateBook(PrepareBookRows(OneMonth(12), 0, QStringLiteral("d")), {10, false, true, false}, pages);
+    const TBookRows out = PaginateBook(PrepareBookRows(OneMonth(12), Decimal(), QStringLiteral("d")), {10, false, true, false}, pages);
     EXPECT_TRUE(out[10].join(QString()).isEmpty());
     EXPECT_EQ(Caption(out, 11), QStringLiteral("承上页"));
     // The voucher that would have fallen on line 10 follows the carried row.
@@ -76,7 +76,7 @@ TEST(BookPrintRows, MonthsArePaddedToBeginOnANewPage)
     std::vector<TBookVoucherRow> rows = OneMonth(3, 3);
     for (const TBookVoucherRow &r : OneMonth(2, 4))
         rows.push_back(r);
-    const TBookRows book = PrepareBookRows(rows, 0, QStringLiteral("d"));
+    const TBookRows book = PrepareBookRows(rows, Decimal(), QStringLiteral("d"));
     EXPECT_EQ(book[5][3], FloatToStrKind(3, 6));   // 本月合计 of March
     int pages = 0;
     const TBookRows out = PaginateBook(book, {10, true, true, true}, pages);
@@ -101,7 +101,7 @@ TEST(BookPrintRows, AMonthTotalOnAPagesLastLineButOneMovesOnWithItsCumulativeRow
     for (const TBookVoucherRow &r : OneMonth(1, 4))
         rows.push_back(r);
     int pages = 0;
-    const TBookRows out = PaginateBook(PrepareBookRows(rows, 0, QStringLiteral("d")), {10, true, false, false}, pages);
+    const TBookRows out = PaginateBook(PrepareBookRows(rows, Decimal(), QStringLiteral("d")), {10, true, false, false}, pages);
     EXPECT_EQ(out[9][1], QStringLiteral("-"));
     EXPECT_EQ(Caption(out, 10), QStringLiteral("见下页"));
     EXPECT_EQ(out[10][3], QString::number(28));
@@ -114,9 +114,9 @@ TEST(BookPrintRows, AMonthTotalOnAPagesLastLineButOneMovesOnWithItsCumulativeRow
 TEST(BookPrintRows, ShortAndEmptyBooks)
 {
     int pages = 0;
-    PaginateBook(PrepareBookRows(OneMonth(3), 0, QStringLiteral("d")), {80, true, true, true}, pages);
+    PaginateBook(PrepareBookRows(OneMonth(3), Decimal(), QStringLiteral("d")), {80, true, true, true}, pages);
     EXPECT_EQ(pages, 1);
-    const TBookRows empty = PrepareBookRows({}, 0, QStringLiteral("l"));
+    const TBookRows empty = PrepareBookRows({}, Decimal(), QStringLiteral("l"));
     ASSERT_EQ(empty.size(), 3u);
     for (int r : {1, 2}) {
         EXPECT_EQ(empty[r][3], FloatToStrKind(3, 0));
@@ -131,9 +131,9 @@ TEST(BookPrintRows, ShortAndEmptyBooks)
 
 TEST(BookPrintRows, ACreditSubjectShowsItsBalanceOnItsOwnSide)
 {
-    std::vector<TBookVoucherRow> rows{{QStringLiteral("2026-01-05"), QStringLiteral("1"), QString(), QString(), 1, 0, 300},
-                                      {QStringLiteral("2026-01-06"), QStringLiteral("2"), QString(), QString(), 1, 500, 0}};
-    const TBookRows book = PrepareBookRows(rows, 100, QStringLiteral("l"));
+    std::vector<TBookVoucherRow> rows{{QStringLiteral("2026-01-05"), QStringLiteral("1"), QString(), QString(), 1, Decimal(), Decimal(300, 0)},
+                                      {QStringLiteral("2026-01-06"), QStringLiteral("2"), QString(), QString(), 1, Decimal(500, 0), Decimal()}};
+    const TBookRows book = PrepareBookRows(rows, Decimal(100, 0), QStringLiteral("l"));
     EXPECT_EQ(book[1][5], QStringLiteral("贷"));
     EXPECT_EQ(book[2][5], QStringLiteral("贷"));
     EXPECT_EQ(book[2][6], FloatToStrKind(3, 400));
@@ -144,12 +144,35 @@ TEST(BookPrintRows, ACreditSubjectShowsItsBalanceOnItsOwnSide)
     EXPECT_EQ(book[4][6], FloatToStrKind(3, 200));
 }
 
+// Three hundred trillion and a few fen: a double keeps steps of 1/16 there, so the fen of the
+// running balance, the totals and the carried sums would be lost or changed.
+TEST(BookPrintRows, FiguresBeyondADoublesDigitsStayExact)
+{
+    const Decimal big = *Decimal::parse(u"300000000000000.01");
+    std::vector<TBookVoucherRow> rows{{QStringLiteral("2026-03-05"), QStringLiteral("1"), QString(), QString(), 3, big, Decimal()},
+                                      {QStringLiteral("2026-03-06"), QStringLiteral("2"), QString(), QString(), 3, Decimal(), Decimal(1, 2)}};
+    const TBookRows book = PrepareBookRows(rows, Decimal(3, 2), QStringLiteral("d"));
+    EXPECT_EQ(book[2][3], QStringLiteral("300000000000000.01"));
+    EXPECT_EQ(book[2][6], QStringLiteral("300000000000000.04"));
+    EXPECT_EQ(book[3][6], QStringLiteral("300000000000000.03"));
+    EXPECT_EQ(book[4][6], QStringLiteral("300000000000000"));   // 当前合计: its own net
+    Decimal debit, credit;
+    SumMonthBack(book, 3, debit, credit);
+    EXPECT_EQ(debit, big);
+    EXPECT_EQ(credit, Decimal(1, 2));
+    int pages = 0;
+    const TBookRows out = PaginateBook(book, {3, true, false, false}, pages);
+    ASSERT_EQ(Caption(out, 3), QStringLiteral("见下页"));
+    EXPECT_EQ(out[3][3], QStringLiteral("300000000000000.01"));
+    EXPECT_EQ(out[3][6], QStringLiteral("300000000000000.01"));
+}
+
 TEST(BookPrintRows, PagesTooShortForTheCarriedLinesStillMoveOn)
 {
     int pages = 0;
     for (const TBookPageSettings &settings : {TBookPageSettings{1, true, false, false}, TBookPageSettings{2, true, true, false},
                                               TBookPageSettings{1, false, false, false}}) {
-        const TBookRows out = PaginateBook(PrepareBookRows(OneMonth(5), 0, QStringLiteral("d")), settings, pages);
+        const TBookRows out = PaginateBook(PrepareBookRows(OneMonth(5), Decimal(), QStringLiteral("d")), settings, pages);
         EXPECT_EQ(Numbers(out).size(), 5);
     }
 }

@@ -8,7 +8,7 @@
 #include "MainCommands.h"
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "SharedLookups.h"
 #include "ShutDown.h"
 #include "StringExGrid.h"
@@ -93,7 +93,7 @@ TEST_P(StartUp, TheSessionCaptionOptionsAndDefaultSubjectsAreTheSets)
         << HomePage()->lblAccount->text().toStdString();
 
     ExpectOptionsAsStored();
-    EXPECT_EQ(KindDecimals(dkAmount), GetServerParam(QStringLiteral("Sum_CustomDecimal")).toInt());
+    EXPECT_EQ(KindDecimals(dkAmount), StoredParameter(QStringLiteral("Sum_CustomDecimal")).toInt());
 
     ASSERT_EQ(AccountSubjectIDs.size(), AccountSubjectNames().size());
     for (qsizetype i = 0; i < AccountSubjectNames().size(); ++i)
@@ -122,13 +122,13 @@ TEST_P(StartUp, ChangingTheAccountSetReadsOptionsAndDecimalPlacesAgain)
 {
     const bool before = SystemOptions[22];
     FlipOption(22);
-    ASSERT_TRUE(SetServerParam(QStringLiteral("Pri_CustomDecimal"), QStringLiteral("6")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("Pri_CustomDecimal"), QStringLiteral("6")));
     ASSERT_TRUE(logInThrough([this] { mainWindow().RunCommand(QStringLiteral("更换账套")); }));
     EXPECT_EQ(SystemOptions[22], !before);
     ExpectOptionsAsStored();
     EXPECT_EQ(KindDecimals(dkPrice), 6);
     FlipOption(22);
-    ASSERT_TRUE(SetServerParam(QStringLiteral("Pri_CustomDecimal"), QStringLiteral("4")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("Pri_CustomDecimal"), QStringLiteral("4")));
 }
 
 TEST_P(StartUp, ChangingTheOperatorReadsTheOptionsAgain)

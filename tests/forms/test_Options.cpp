@@ -3,7 +3,7 @@
 #include "FormsTest.h"
 
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uConfigForm.h"
@@ -16,8 +16,8 @@ using Options = FormsTest;
 TEST_F(Options, LoadTakesOptionsDecimalsAndTheLogSwitch)
 {
     ExecAsServer(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID IN (61, 95, 42)"));
-    ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("3")));
-    ASSERT_TRUE(SetServerParam(QStringLiteral("Qty_CustomDecimal"), QStringLiteral("9")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("3")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("Qty_CustomDecimal"), QStringLiteral("9")));
     ASSERT_TRUE(LoadSystemOptions());
     EXPECT_FALSE(GetSysOption(61));
     EXPECT_TRUE(GetSysOption(42));
@@ -69,7 +69,7 @@ TEST_F(Options, WindowListsSavesAndKeepsEditsWhenTheCheckFails)
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.edtLongName->text(), QStringLiteral("测试有限公司"));
     }
-    EXPECT_NE(GetServerParam(QStringLiteral("CO_LongName")), QStringLiteral("测试有限公司"));
+    EXPECT_NE(StoredParameter(QStringLiteral("CO_LongName")), QStringLiteral("测试有限公司"));
 
     form.edtDecimal[0]->setText(QStringLiteral("3"));
     {
@@ -79,9 +79,9 @@ TEST_F(Options, WindowListsSavesAndKeepsEditsWhenTheCheckFails)
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您的数据已经成功保存！"));
     }
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(GetServerParam(QStringLiteral("CO_LongName")), QStringLiteral("测试有限公司"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("Qty_CustomDecimal")), QStringLiteral("3"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("Fix_Qty_Decimal")), QStringLiteral("False"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("CO_LongName")), QStringLiteral("测试有限公司"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("Qty_CustomDecimal")), QStringLiteral("3"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("Fix_Qty_Decimal")), QStringLiteral("False"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = 95")), was ? QStringLiteral("0") : QStringLiteral("1"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = 30")), QStringLiteral("2"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = ") + inventoryOption), inventoryStats);

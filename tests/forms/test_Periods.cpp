@@ -4,7 +4,7 @@
 
 #include "AccountingPeriods.h"
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "StringExGrid.h"
 #include "uAccCustomMonth.h"
 #include "uMessageForm.h"
@@ -99,7 +99,7 @@ TEST_F(Periods, DialogCascadesByEndDateAndByDaysSavesAndReadsBack)
     EXPECT_TRUE(form.Saved());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 4")), QStringLiteral("2024-04-05"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE period = 1")), QStringLiteral("2024-02-25"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("OpenPeriod")), QStringLiteral("3"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("OpenPeriod")), QStringLiteral("3"));
     QString start, end;
     EXPECT_TRUE(GetPeriodDates(3, start, end));
     EXPECT_EQ(end, QStringLiteral("2024-04-04"));
@@ -134,7 +134,7 @@ TEST_F(Periods, DateWindowHandsBackThePickersAndRemembers)
 {
     ExecAsServer(QStringLiteral("DELETE FROM AAAAAGH"));
     LoadCustomPeriods();
-    ASSERT_TRUE(SetServerParam(QStringLiteral("period"), QStringLiteral("2")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("period"), QStringLiteral("2")));
     ResetSelectDateMemory();
     QString start, end;
     SetSelectDateHook([](TfrmSelectDateWindow &w) {

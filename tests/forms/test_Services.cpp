@@ -7,7 +7,7 @@
 #include "PrintButton.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "ServerMessageText.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
@@ -63,10 +63,10 @@ TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
         EXPECT_EQ(script.Shown.size(), 1);
     }
     // The year's totals of a subject without vouchers.
-    double debit = 1, credit = 2;
+    Decimal debit(1, 0), credit(2, 0);
     EXPECT_TRUE(GetSubjectYearTotals(7, QStringLiteral("0000100003"), debit, credit));
-    EXPECT_EQ(debit, 0);
-    EXPECT_EQ(credit, 0);
+    EXPECT_EQ(debit, Decimal());
+    EXPECT_EQ(credit, Decimal());
 }
 
 TEST_F(Services, BasicInfoFieldAndNamesOfRecords)
@@ -94,7 +94,7 @@ TEST_F(Services, BasicInfoFieldAndNamesOfRecords)
 
 TEST_F(Services, DefaultSubjectsAndSubjectTests)
 {
-    ASSERT_TRUE(SetServerParam(QStringLiteral("JXCAndCW"), QStringLiteral("0")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("JXCAndCW"), QStringLiteral("0")));
     ASSERT_TRUE(LoadDefaultSubjectIDs());
     EXPECT_EQ(AccountSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID")), QStringLiteral("0000100003"));
     EXPECT_TRUE(IsCashOrBankSubject(QStringLiteral("000010000300001")));

@@ -23,6 +23,7 @@
 #include "uMessageForm.h"
 #include "uWebNavigate.h"
 #include "WindowHelp.h"
+#include "StoredParameter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,7 +191,7 @@ TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomeP
 TEST_F(MainWindowSession, AssetsComeAndGoOnlyInOpenedBooks)
 {
     RegisterTestWindow(QStringLiteral("固定资产增加"));
-    ASSERT_NE(StrToIntLead(GetServerParam(QStringLiteral("iniover"))), 1);
+    ASSERT_NE(StrToIntLead(StoredParameter(QStringLiteral("iniover"))), 1);
     TMessageFormScript script({QStringLiteral("myok")});
     mainWindow().RunCommand(QStringLiteral("固定资产增加"));
     ASSERT_EQ(script.Shown.size(), 1);

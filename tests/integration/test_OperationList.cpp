@@ -104,12 +104,13 @@ const QList<ProxyCall> kProxyCalls = {
     {"DeleteBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.DeleteBasicInfo("99999", "AAAAAIK", r); }},
     {"ClassifyBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.ClassifyBasicInfo("99999", "AAAAAIK", r); }},
     {"ReadSystemValue", [](IVornServerAllDisp &s) { QString v; s.ReadSystemValue("CO_LongName", v); }},
+    {"ReadSetState", [](IVornServerAllDisp &s) { QVariant n, v, o; s.ReadSetState(n, v, o); }},
     {"WriteSystemValue", [](IVornServerAllDisp &s) { int r = 0; s.WriteSystemValue("CO_Faxes", "1", "", r); }},
     {"GetBasicInfoText", [](IVornServerAllDisp &s) { QString t; int r = 0; s.GetBasicInfoText("E", "F", "00001", t, r); }},
     {"GetSubjectFullNames", [](IVornServerAllDisp &s) { int r = 0; s.GetSubjectFullNames("00001", "", "", "", "", r); }},
     {"WorkLogRequest", [](IVornServerAllDisp &s) { int r = 0; s.WorkLogRequest({.Mode = QStringLiteral("Q")}, r); }},
     {"RunQueryTool", [](IVornServerAllDisp &s) { int r = 0; s.RunQueryTool(QStringLiteral("select 1"), r); }},
-    {"GetYearTotals", [](IVornServerAllDisp &s) { double d = 0, c = 0; s.GetYearTotals(0, "00001", d, c); }},
+    {"GetYearTotals", [](IVornServerAllDisp &s) { Decimal d, c; s.GetYearTotals(0, "00001", d, c); }},
     {"ResumeSession", [](IVornServerAllDisp &s) { int r = 0; s.ResumeSession(QStringLiteral("ticket"), r); }},
     {"CheckClientVersion",
      [](IVornServerAllDisp &s) { int r = 0; s.CheckClientVersion(QStringLiteral("CW"), QStringLiteral("9.23"), QDateTime(), r); }},
@@ -121,7 +122,7 @@ const QList<ProxyCall> kProxyCalls = {
          s.SaveUnit(0, "00001", "AAAAABY", "全名", "简名", "01", "", "", "", "", "", "", 0, 0, "", "QM", 1, "", "", 1, 0, r);
      }},
     {"SaveEmployee",
-     [](IVornServerAllDisp &s) { int r = 0; s.SaveEmployee(0, "00000", "AAAAADG", "职员", "01", "", "", "", "", "ZY", "", 0.0, r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveEmployee(0, "00000", "AAAAADG", "职员", "01", "", "", "", "", "ZY", "", Decimal(), r); }},
     {"SaveRegion", [](IVornServerAllDisp &s) { int r = 0; s.SaveRegion(0, "00000", "地区", "01", "", "DQ", r); }},
     {"PrepareSummaries", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSummaries(0, 0, QString(), "A", r); }},
     {"SaveSummaries", [](IVornServerAllDisp &s) { int r = 0; s.SaveSummaries(0, 0, "类别", "", "", "A", r); }},
@@ -133,7 +134,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"FixedAssetEquipmentRequest",
      [](IVornServerAllDisp &s) { int r = 0; s.FixedAssetEquipmentRequest(QStringLiteral("S"), 999999, "0", "0", "0", 0, Decimal(), 0, "0", r); }},
     {"MakeFixedAssetVoucher",
-     [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.MakeFixedAssetVoucher(QStringLiteral("Z"), QStringLiteral("2026-01-31"), 1, QStringLiteral("00000"), QString(), Decimal(), QString(), 0, 0, 0, QString(), m, r); }},
+     [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.MakeFixedAssetVoucher(QStringLiteral("Z"), QStringLiteral("2026-01-31"), 1, QStringLiteral("00000"), QString(), Decimal(), QString(), Decimal(), Decimal(), Decimal(), QString(), m, r); }},
     {"ReverseDepreciation", [](IVornServerAllDisp &s) { int r = 0; s.ReverseDepreciation(1, r); }},
     {"PrepareFixedAssetWorkload", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetWorkload(QStringLiteral("1"), r); }},
     {"SaveFixedAssetWorkload", [](IVornServerAllDisp &s) { int r = 0; s.SaveFixedAssetWorkload(999999, 1, QStringLiteral("1"), r); }},
@@ -215,7 +216,7 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.CashFlowAssignmentRows(0, QString(), 1, 2, 1.5, 0, r); }},
     {"FinishCashFlowAssignment", [](IVornServerAllDisp &s) { QString m; s.FinishCashFlowAssignment(1, m); }},
     {"SaveCashFlowItem",
-     [](IVornServerAllDisp &s) { int r = 0; s.SaveCashFlowItem(0, QString(), QStringLiteral("09"), QStringLiteral("x"), QStringLiteral("+"), 0, 0, 0, 0, r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveCashFlowItem(0, QString(), QStringLiteral("09"), QStringLiteral("x"), QStringLiteral("+"), Decimal(), Decimal(), 0, 0, r); }},
     {"DeleteCashFlowItem", [](IVornServerAllDisp &s) { int r = 0; s.DeleteCashFlowItem(1, r); }},
     {"PrepareCashFlowVouchers",
      [](IVornServerAllDisp &s) { int r = 0; s.PrepareCashFlowVouchers(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), 1, r); }},
@@ -356,6 +357,46 @@ TEST(OperationList, TheProxySendsWhatTheTableSays)
         EXPECT_EQ(q.args.size(), info->arguments);
         EXPECT_EQ(q.byRef, info->byRef);
     }
+}
+
+// Money leaves the proxy as exact decimals and comes back as such: three hundred trillion
+// and a fen is beyond a double's steps (1/16 there).
+TEST(OperationList, MoneyTravelsAsExactDecimals)
+{
+    Recorder recorder;
+    TSocketConnection connection;
+    connection.Address = QStringLiteral("127.0.0.1");
+    connection.Port = recorder.start();
+    connection.Open();
+    IVornServerAllDisp proxy(&connection);
+    const Decimal big = *Decimal::parse(u"300000000000000.01"), other = *Decimal::parse(u"300000000000000.03");
+    int result = 0;
+    QVariant message;
+    proxy.SaveEmployee(0, "00000", "AAAAADG", "职员", "01", "", "", "", "", "ZY", "", big, result);
+    proxy.SaveCashFlowItem(7, QString(), QStringLiteral("0102"), QStringLiteral("x"), QStringLiteral("+"), big, other, 4, 1,
+                           result);
+    proxy.MakeFixedAssetVoucher(QStringLiteral("D"), QStringLiteral("2026-01-31"), 1, QStringLiteral("00000"), QString(), big,
+                                QString(), big, other, Decimal(1, 2), QString(), message, result);
+    Decimal debit = big, credit = other;   // the recorder answers the refs as sent
+    proxy.GetYearTotals(0, QStringLiteral("00001"), debit, credit);
+    connection.Close();
+    recorder.wait();
+
+    EXPECT_EQ(debit, big);
+    EXPECT_EQ(credit, other);
+    const QList<wire::Request> requests = recorder.requests();
+    ASSERT_EQ(requests.size(), 4);
+    const auto sent = [&](int call, const char *argument) {
+        const QVariant v = requests[call].args.value(wire::argumentIndex(*wire::operationInfo(requests[call].operation), argument));
+        EXPECT_EQ(v.metaType(), QMetaType::fromType<Decimal>()) << argument;
+        return v.value<Decimal>();
+    };
+    EXPECT_EQ(sent(0, "CreditLimit"), big);
+    EXPECT_EQ(sent(1, "Debit"), big);
+    EXPECT_EQ(sent(1, "Credit"), other);
+    EXPECT_EQ(sent(2, "Figure1"), big);
+    EXPECT_EQ(sent(2, "Figure2"), other);
+    EXPECT_EQ(sent(2, "Figure3"), Decimal(1, 2));
 }
 
 TEST(OperationList, TheServerRegistersOnlyWhatTheTableHolds)

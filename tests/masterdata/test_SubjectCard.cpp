@@ -4,6 +4,7 @@
 #include "CardsServer.h"
 
 #include "QueryDataSet.h"
+#include "SetState.h"
 #include "uAccBasicAInfo.h"
 #include "uMessageForm.h"
 
@@ -133,6 +134,7 @@ TEST_F(SubjectCard, ASubjectWithBalancesIsNotClassifiedAndAUsedOneKeepsItsAuxili
         EXPECT_TRUE(card.CheckDepBox->isEnabled());
     }
     ExecAsServer("update AAAAAHJ set Value = '1' where Name = 'INIOVER'");
+    SetState::Refresh();   // as the next command does
     TInfoaForm card(1, 0, 'M', row.get(), settings());
     ASSERT_TRUE(card.Prepare());
     for (QWidget *box : std::initializer_list<QWidget *>{card.CheckDepBox, card.CheckEtypeBox, card.CheckClientBox, card.CheckBtypeBox,

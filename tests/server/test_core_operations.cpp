@@ -365,6 +365,38 @@ TEST_F(CoreOperations, NamesAndCodesMatchIdsExactly)
     EXPECT_EQ(fullNames("0000100%", "0000_00001", "0000%"), (QStringList{"", "", ""}));
 }
 
+// The set's state in one answer: every parameter with its value as stored, and the options
+// that are on, as the server itself reads them.
+TEST_F(CoreOperations, TheSetsStateComesWholeInOneAnswer)
+{
+    logIn(QStringLiteral("Books"));
+    ASSERT_EQ(write(QStringLiteral("CO_LongName"), QStringLiteral("华信商贸")), 0);
+    ExecOnSet(*server, QStringLiteral("Books"), QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88; "
+                                                               "UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 95;"));
+    const wire::OperationCall call = client->invoke(QStringLiteral("ReadSetState"), {});
+    const QVariantList names = call.value("Names").toList(), values = call.value("Values").toList();
+    ASSERT_EQ(names.size(), values.size());
+    QHash<QString, QString> state;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        state.insert(names[i].toString(), values[i].toString());
+    EXPECT_EQ(state.size(), client->queryRows(QStringLiteral("select Name from AAAAAHJ")).rows.size());
+    EXPECT_EQ(state.value(QStringLiteral("CO_LongName")), QStringLiteral("华信商贸"));
+    EXPECT_EQ(state.value(QStringLiteral("TabVersion")), read(QStringLiteral("tabversion")));
+    EXPECT_EQ(state.value(QStringLiteral("INIOVER")), QStringLiteral("0"));
+    QList<int> on;
+    for (const QVariant &number : call.value("Options").toList())
+        on << number.toInt();
+    QList<int> stored;
+    for (const QVariantList &r : client->queryRows(QStringLiteral("select ConID from AAAAAHK where Stats = 1 order by ConID")).rows)
+        stored << r[0].toInt();
+    EXPECT_EQ(on, stored);
+    EXPECT_TRUE(on.contains(88));
+    EXPECT_FALSE(on.contains(95));
+    // The suite shares the set: its options as they were.
+    ExecOnSet(*server, QStringLiteral("Books"), QStringLiteral("UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 88; "
+                                                               "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 95;"));
+}
+
 TEST_F(CoreOperations, NothingBeforeTheLogin)
 {
     ServerTestClient fresh;
@@ -372,6 +404,7 @@ TEST_F(CoreOperations, NothingBeforeTheLogin)
     ASSERT_EQ(fresh.openProductSession(), 0);
     ASSERT_EQ(fresh.openAccountSet(QStringLiteral("Books")), 0);
     EXPECT_THROW(fresh.invoke(QStringLiteral("ReadSystemValue"), {{"Name", QStringLiteral("TabVersion")}}), ServerError);
+    EXPECT_THROW(fresh.invoke(QStringLiteral("ReadSetState"), {}), ServerError);
     EXPECT_THROW(fresh.invoke(QStringLiteral("GetServerFolder"), {}), ServerError);
     EXPECT_THROW(fresh.invoke(QStringLiteral("CustomPeriodRequest"), {{"Mode", QStringLiteral("S")}}), ServerError);
 }

@@ -8,6 +8,7 @@
 #include "InplaceEdit.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uMessageForm.h"
@@ -208,7 +209,7 @@ TEST_F(CashFlowWindows, ThePickerListsThePeriodsVouchersOfTheSubjectAndReturnsTh
 
     int period = 6, billId = 0;
     QString voucherNo, others, summary;
-    double debit = -1, credit = -1;
+    Decimal debit(-1, 0), credit(-1, 0);
     // An empty period: thirty empty rows, 选中 does nothing; then 取消.
     WhenModalShows<TfrmVoucherSelect>([](TfrmVoucherSelect &d) {
         EXPECT_EQ(d.cbPeriod->currentText(), QStringLiteral("06  六月"));
@@ -236,8 +237,38 @@ TEST_F(CashFlowWindows, ThePickerListsThePeriodsVouchersOfTheSubjectAndReturnsTh
     EXPECT_EQ(period, 5);
     EXPECT_EQ(billId, saved.id);
     EXPECT_EQ(voucherNo, number);
-    EXPECT_EQ(debit, 0.0);
-    EXPECT_EQ(credit, 100.0);
+    EXPECT_EQ(debit, Decimal());
+    EXPECT_EQ(credit, Decimal(100, 0));
     EXPECT_EQ(others, QStringLiteral("1001,4001,4001"));
     EXPECT_EQ(summary, QStringLiteral("备注"));
+}
+
+// Three hundred trillion and a fen is beyond a double's steps (1/16 there): the picker hands
+// the line's amount over to the fen.
+TEST_F(CashFlowWindows, ThePickerHandsOverAnAmountBeyondADoublesDigitsExactly)
+{
+    auto c = OtherSession();
+    const SaveResult saved = c->saveVoucher(dayIn(5), {{kCash, 1, 0}, {kIncome, 0, 1}});
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    const QString big = exactLiteral("300000000000000.01", Decimal::kMoneyScale);
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHO SET DEBITTOTAL = %2 WHERE BillID = %1 AND DEBITTOTAL <> 0").arg(saved.id).arg(big));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHO SET LENDTOTAL = %2 WHERE BillID = %1 AND LENDTOTAL <> 0").arg(saved.id).arg(big));
+    WhenModalShows<TfrmVoucherSelect>([id = saved.id](TfrmVoucherSelect &d) {
+        d.cbPeriod->setCurrentIndex(4);
+        int row = 1;
+        while (row < d.VoucherGrid->RowCount() && d.VoucherGrid->LinkGrid()->Cells(TfrmVoucherSelect::linkBillID, row) != QString::number(id))
+            ++row;
+        ASSERT_LT(row, d.VoucherGrid->RowCount());
+        EXPECT_EQ(d.VoucherGrid->Cells(TfrmVoucherSelect::colCredit, row), QStringLiteral("300000000000000.01"));
+        d.VoucherGrid->SetRow(row);
+        d.btnSelect->click();
+    });
+    int period = 5, billId = 0;
+    QString voucherNo, others, summary;
+    Decimal debit, credit;
+    ASSERT_TRUE(SelectVoucher(kIncome, period, billId, voucherNo, debit, credit, others, summary));
+    EXPECT_EQ(billId, saved.id);
+    EXPECT_EQ(debit, Decimal());
+    EXPECT_EQ(credit, *Decimal::parse(u"300000000000000.01"));
+    EXPECT_EQ(c->deleteVoucher(saved.id).result, 0);
 }

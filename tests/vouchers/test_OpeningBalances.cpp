@@ -11,7 +11,7 @@
 #include "Database.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -236,8 +236,8 @@ TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouche
         ASSERT_EQ(answers.Shown.size(), 2);
         EXPECT_EQ(answers.Shown[1].Text, QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
     }
-    EXPECT_EQ(GetServerParam(QStringLiteral("iniover")), QStringLiteral("1"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("OpenPeriod")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("iniover")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("OpenPeriod")), QStringLiteral("1"));
 
     // Reopened, the window shows the figures read-only to the server.
     window->close();
@@ -324,6 +324,7 @@ TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
 
     // Once the books are open the check only shows.
     OnFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'INIOVER';"));
+    SetState::Refresh();   // as the next command does
     TFrmBeginData4 shown(QLatin1Char('W'));
     ASSERT_TRUE(shown.LoadOpeningCheckRows());
     EXPECT_FALSE(shown.btnFixTake->isEnabled());

@@ -5,7 +5,7 @@
 #include "LoggedInTest.h"
 
 #include "uCheckOut.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(PeriodCloseWarnings, TheCloseAsksFirstWhileADraftOfThePeriodWaits)
 {
-    const QString period = GetServerParam(QStringLiteral("period"));
+    const QString period = StoredParameter(QStringLiteral("period"));
     const QString draftNote = QStringLiteral("凭证草稿中还有本期凭证 1 张");
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
@@ -54,7 +54,7 @@ TEST_F(PeriodCloseWarnings, TheCloseAsksFirstWhileADraftOfThePeriodWaits)
         EXPECT_TRUE(script.Shown[0].Text.endsWith(QStringLiteral("是否仍然结账？")));
         EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myyesno"));
     }
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), period) << "否 closes nothing";
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), period) << "否 closes nothing";
     {
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
         CloseFromTheMenu();

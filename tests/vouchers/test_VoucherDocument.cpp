@@ -5,6 +5,7 @@
 
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "SetState.h"
 #include "SharedLookups.h"
 #include <QDate>
 #include "VoucherDocument.h"
@@ -58,6 +59,7 @@ TEST_F(VoucherDocumentTest, ChecksRefuseWhatMayNotBeSaved)
     // Receivables name their unit where the books stand alone, not beside the trading side.
     const QString together = Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'JXCAndCW'"));
     Exec(QStringLiteral("UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'JXCAndCW'"));
+    SetState::Refresh();   // as the next command does
     struct Case {
         const char *name;
         std::function<void(TVoucherDocument &)> spoil;
@@ -87,6 +89,7 @@ TEST_F(VoucherDocumentTest, ChecksRefuseWhatMayNotBeSaved)
         EXPECT_EQ(refusal->AtDate, QLatin1String(c.name) == QLatin1String("unreadable date"));
     }
     Exec(QStringLiteral("UPDATE AAAAAHJ SET Value = %1 WHERE Name = 'JXCAndCW'").arg(SqlLiteral(together)));
+    SetState::Refresh();
 }
 
 TEST_F(VoucherDocumentTest, ASavedVoucherReadsBackAsItWasSaved)

@@ -19,6 +19,7 @@
 #include "uJZSY.h"
 #include "uMessageForm.h"
 #include "uYearClose.h"
+#include "StoredParameter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,12 +157,12 @@ TEST_F(PeriodEndDialogs, PeriodCloseAndReopen)
     TCheckOutForm again(QLatin1Char('C'));
     again.btnOKClick();
     EXPECT_EQ(LastText(script), QStringLiteral("会计结账已经完成！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("2"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), QStringLiteral("2"));
     TCheckOutForm back(QLatin1Char('U'));
     EXPECT_EQ(back.RecordLabel3->text(), QStringLiteral("（上月的会计期间：1月）"));
     back.btnOKClick();
     EXPECT_EQ(LastText(script), QStringLiteral("会计反结账已经完成！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), QStringLiteral("1"));
 }
 
 TEST_F(PeriodEndDialogs, YearCloseBacksUpThenCloses)
@@ -179,13 +180,13 @@ TEST_F(PeriodEndDialogs, YearCloseBacksUpThenCloses)
         form.btnOKClick();
         EXPECT_EQ(cancelled.Shown.size(), 1);
     }
-    EXPECT_EQ(GetServerParam(QStringLiteral("CheckOut12")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("CheckOut12")), QStringLiteral("1"));
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
     form.btnOKClick();
     EXPECT_EQ(LastText(script), QStringLiteral("年结存已正确完成, 确认退出!"));
     EXPECT_TRUE(QFile::exists(server.dataFolder() + QStringLiteral("/Backup/") +
                               YearCloseBackupName(QStringLiteral("Demo"), QDate::currentDate()) + QStringLiteral(".bak")));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), QStringLiteral("1"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR")), QStringLiteral("0"));
     EXPECT_TRUE(form.btnOK->isEnabled());
     // The same day again: the backup of that name is there; the new year is not at its end.
@@ -242,7 +243,7 @@ TEST_F(PeriodEndDialogs, ExchangeGainLossNeedsBothRatesThenRunsAndReverses)
     TCheckOutForm checkOut(QLatin1Char('C'));
     checkOut.btnOKClick();
     EXPECT_EQ(LastText(close), QStringLiteral("本期外币科目还有汇兑差额，请先进行汇兑损益并记账，再结账！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), QStringLiteral("1"));
 }
 
 TEST_F(PeriodEndDialogs, InternalCheckMarksEachCheckAndListsItsMessages)
@@ -296,7 +297,7 @@ TEST_F(PeriodEndDialogs, PeriodCloseWaitsForTheCashierClose)
     TCheckOutForm close(QLatin1Char('C'));
     close.btnOKClick();
     EXPECT_EQ(LastText(script), QStringLiteral("出纳还未轧账到本期期末，请先进行出纳轧账，再结账！"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("1"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("period")), QStringLiteral("1"));
 }
 
 TEST_F(PeriodEndDialogs, SystemRebuildSendsItsOptions)
@@ -320,7 +321,7 @@ TEST_F(PeriodEndDialogs, SystemRebuildSendsItsOptions)
     EXPECT_TRUE(form.RunSystemRebuild());
     EXPECT_EQ(LastText(script), QStringLiteral("系统重建已正确完成, 确认退出!"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR")), QStringLiteral("0"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("INIOVER")), QStringLiteral("0"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
     // Refused without the server's own backup.
     QDir(server.dataFolder()).rename(QStringLiteral("Backup"), QStringLiteral("Backup.old"));
     QFile blocker(server.dataFolder() + QStringLiteral("/Backup"));

@@ -9,7 +9,7 @@
 #include "ChooseInPicker.h"
 #include "LoggedInTest.h"
 #include "QStringPrint.h"
-#include "ServerParams.h"
+#include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "SubjectSelect.h"
@@ -475,7 +475,7 @@ TEST_F(AssetsOfTheDemoBooks, ACardRefusedByTheServerIsSavedOnceCorrected)
     mainWindow().RunCommand(QStringLiteral("固定资产增加"));
     auto *list = activeWindow<TfrmFixAdd>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("1")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("1")));
     TMessageFormScript script;
     WhenModalShows<TfrmFixAddEdit>([](TfrmFixAddEdit &card) {
         TypeNewCard(card, QStringLiteral("GD014"), QStringLiteral("叉车电池"), QStringLiteral("36000.05"));
@@ -489,7 +489,7 @@ TEST_F(AssetsOfTheDemoBooks, ACardRefusedByTheServerIsSavedOnceCorrected)
             card.bbCancel->click();
     });
     list->tbAdd->trigger();
-    ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("2")));
+    ASSERT_TRUE(SetState::Write(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("2")));
     QStringList messages;
     for (const TShownMessage &e : script.Shown)
         messages << e.Text;

@@ -136,6 +136,32 @@ TEST_F(CashFlowWindows, AnOpeningAmountIsStoredAsTheCursorLeavesItsCell)
     ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'INIDATE'").arg(started));
 }
 
+// Three hundred trillion and a fen: beyond a double's steps there (1/16), kept to the fen on
+// its way to the server and back into the grid.
+TEST_F(CashFlowWindows, AnOpeningAmountBeyondADoublesDigitsStaysExact)
+{
+    const QString started = Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'INIDATE'"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1-05-01' WHERE Name = 'INIDATE'").arg(started.left(4)));
+    auto *w = open<TMoneyStreamIniform>(QStringLiteral("现金流量初始数据"));
+    ASSERT_NE(w, nullptr);
+    const int row = rowOf(*w->MainGrid, TMoneyStreamIniform::colCode, QStringLiteral("0102"));
+    ASSERT_GT(row, 0);
+    w->MainGrid->setFocus();
+    w->MainGrid->FocusCell(TMoneyStreamIniform::colOutflow, row, true);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300000000000000.01"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    w->MainGrid->FocusCell(TMoneyStreamIniform::colInflow, row, true);
+    const Decimal typed = *Decimal::parse(u"300000000000000.01");
+    EXPECT_EQ(seeded::exact(Scalar(QStringLiteral("select L_Ttl04 from AAAAAGJ where CodeName = '0102'"))), typed);
+    w->close();
+    w = open<TMoneyStreamIniform>(QStringLiteral("现金流量初始数据"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->Cells(TMoneyStreamIniform::colOutflow, row), QStringLiteral("300000000000000.01"));
+    w->close();
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGJ SET L_Ttl04 = 0 WHERE CodeName = '0102'"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'INIDATE'").arg(started));
+}
+
 TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComputes)
 {
     answerJanuary();

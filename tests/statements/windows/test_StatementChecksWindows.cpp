@@ -9,7 +9,7 @@
 
 #include "NumberRoutines.h"
 #include "Rights.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "StringExGrid.h"
 #include "uAbandonBalanceFormula.h"
 #include "uFormulaReportCheckResult.h"
@@ -317,7 +317,7 @@ TEST_F(StatementChecksWindows, TheRoundedBalanceSheetKeepsItsTotals)
 // for the year, equals the ratio computed here from the computed statements.
 TEST_F(StatementChecksWindows, EachRatioEqualsTheRatioOfTheStatementsFigures)
 {
-    const int first = std::max(1, StrToIntLead(GetServerParam(QStringLiteral("OpenPeriod")))), current = GetPeriodSetting();
+    const int first = std::max(1, StrToIntLead(StoredParameter(QStringLiteral("OpenPeriod")))), current = GetPeriodSetting();
     ASSERT_GE(current, first);
     QHash<int, ComputedStatement> sheets, profits, cash;
     for (int m = 1; m <= current; ++m) {

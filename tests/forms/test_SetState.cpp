@@ -1,0 +1,110 @@
+// The set's state kept by the client: read whole after login, read anew as a command starts,
+// changed at once by the client's own writes; and no other client code reads a parameter or
+// an option by itself.
+
+#include "FormsTest.h"
+#include "QStringPrint.h"
+#include "TestPaths.h"
+
+#include "SetState.h"
+#include "SystemOptions.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+
+namespace {
+
+using SetStateTest = FormsTest;
+
+struct RawRead {
+    const char *what;
+    QRegularExpression pattern;
+    QStringList allowedIn;   // paths under client/ where the read belongs
+};
+
+// Every line of the client's sources that matches, but for the files allowed.
+QStringList Offences(const RawRead &read)
+{
+    QStringList found;
+    const QString root = LedraSourceDir() + QStringLiteral("/client");
+    for (QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        const QString relative = path.mid(root.size() + 1);
+        if (read.allowedIn.contains(relative))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            if (read.pattern.match(lines[i]).hasMatch())
+                found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(lines[i].trimmed());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(SetStateReads, NoClientCodeReadsAParameterOrAnOptionByItself)
+{
+    ASSERT_TRUE(QFile::exists(LedraSourceDir() + QStringLiteral("/client/clientdata/SetState.cpp")));
+    const QStringList proxy{QStringLiteral("clientdata/IVornServerAllDisp.h"), QStringLiteral("clientdata/IVornServerAllDisp.cpp")};
+    const auto ci = QRegularExpression::CaseInsensitiveOption;
+    const QList<RawRead> reads{
+        {"a parameter asked of the server one by one", QRegularExpression(QStringLiteral(R"(\bReadSystemValue\s*\()")), proxy},
+        {"the set's state read outside its unit", QRegularExpression(QStringLiteral(R"(\bReadSetState\s*\()")),
+         proxy + QStringList{QStringLiteral("clientdata/SetState.cpp")}},
+        {"a parameter read by the old readers",
+         QRegularExpression(QStringLiteral(R"(\b(GetServerParam|ServerParamOn|ServerParamNumber|SetServerParam)\s*\()")), {}},
+        {"the parameters' table read by SQL", QRegularExpression(QStringLiteral(R"((from|join|update)\s+(dbo\.)?AAAAAHJ\b)"), ci), {}},
+        {"the options read by their procedure", QRegularExpression(QStringLiteral(R"(AAAABET)")),
+         {QStringLiteral("forms/SystemOptions.h"), QStringLiteral("forms/SystemOptions.cpp")}},
+        {"an option asked by a bare number", QRegularExpression(QStringLiteral(R"(GetSysOption\(\s*\d)")), {}},
+        {"a parameter with a name of its own asked by its text",
+         QRegularExpression(QStringLiteral(R"re(SetState::(Text|On|Number)\(QStringLiteral\("(iniover|period|OpenPeriod|INIDATE|)re"
+                                           R"re(vtGroupNo|CO_LongName|JXCAndCW|FixAndCW|AccountVocation|TaxInitTotal|RPInitOver|)re"
+                                           R"re(RPOpenMonth|RPSettleDate|CheckOut12)"\))re"),
+                            ci),
+         {}},
+    };
+    for (const RawRead &read : reads)
+        EXPECT_EQ(Offences(read), QStringList()) << read.what;
+    // The scan reads the sources: without its allowance the proxy's own declaration is found.
+    EXPECT_FALSE(Offences({"", reads[0].pattern, {}}).isEmpty());
+}
+
+TEST_F(SetStateTest, TheStateIsReadAfterLoginAndAnewAsACommandStarts)
+{
+    const auto stored = [this](const char *name) {
+        return Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = '%1'").arg(QLatin1String(name)));
+    };
+    EXPECT_EQ(SetState::CompanyName(), stored("CO_LongName"));
+    EXPECT_EQ(SetState::CurrentPeriod(), stored("period").toInt());
+    EXPECT_EQ(SetState::BooksOpened(), stored("INIOVER").trimmed() == QLatin1String("1"));
+    EXPECT_EQ(SetState::Option(SetOption::WorkLog), Scalar(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = 95")) == "1");
+    EXPECT_FALSE(SetState::Option(0));
+    EXPECT_FALSE(SetState::Option(101));
+
+    // Changed on the server (another operator, period end): kept as read until a command starts.
+    const QString before = SetState::CompanyName();
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '新名称有限公司' WHERE Name = 'CO_LongName'"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 - Stats WHERE ConID = 88"));
+    const bool foreign = SetState::Option(SetOption::ForeignCurrency);
+    EXPECT_EQ(SetState::CompanyName(), before);
+    mainWindow().RunCommand(QStringLiteral("部门资料"));
+    ASSERT_NE(mainWindow().MdiArea->activeSubWindow(), nullptr);
+    EXPECT_EQ(SetState::CompanyName(), QStringLiteral("新名称有限公司"));
+    EXPECT_EQ(SetState::Option(SetOption::ForeignCurrency), !foreign);
+    EXPECT_EQ(GetSysOption(SetOption::ForeignCurrency), !foreign);
+    mainWindow().MdiArea->closeAllSubWindows();
+
+    // The client's own write holds at once, and on the server; a refused one changes nothing.
+    ASSERT_TRUE(SetState::Write(QStringLiteral("AutoBackupDay"), QStringLiteral("9")));
+    EXPECT_EQ(SetState::Text(QStringLiteral("autobackupday ")), QStringLiteral("9"));
+    EXPECT_EQ(stored("AutoBackupDay"), QStringLiteral("9"));
+    EXPECT_FALSE(SetState::Write(QString(), QStringLiteral("x")));
+}
