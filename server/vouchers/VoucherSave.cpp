@@ -285,7 +285,8 @@ QJsonValue jsonOf(const QVariant &value)
     return value.toString();
 }
 
-// On PostgreSQL a new voucher goes in by one call of ledra_finish_voucher, which takes the
+// Where each statement is a round trip to the server (a set on PostgreSQL, whose schema holds
+// the function) a new voucher goes in by one call of ledra_finish_voucher, which takes the
 // set's write lock itself: the lock is held for that one statement instead of a round trip
 // for each row, and a second server on the cluster writes while this one prepares its next.
 // False, with nothing written, when the rules of the checks moved since `stamp`: the caller
@@ -375,7 +376,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         return check->refusal;
     const qint64 stamp = rules.stamp();
     VoucherWriter &writer = VoucherWriter::of(session);
-    if (!fromDraft && !staged.cashFlow && writer.database().engine() == Database::Engine::PostgreSQL) {
+    if (!fromDraft && !staged.cashFlow && writer.database().statementsAreRoundTrips()) {
         std::optional<VoucherRefusal> refused;
         if (writeInOneStatement(session, writer, staged, check->period, stamp, refused))
             return refused;
