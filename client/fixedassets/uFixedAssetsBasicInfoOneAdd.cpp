@@ -1,18 +1,18 @@
 #include "uFixedAssetsBasicInfoOneAdd.h"
 
 #include "ClientDataSet.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoAddEdit.h"
 #include "uFixedAssetsBasicInfoDecEdit.h"
 #include "uFixedAssetsDeliberateDepreciation.h"
-#include "uSelectDateWindow.h"
 #include "uMessageForm.h"
+#include "uSelectDateWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

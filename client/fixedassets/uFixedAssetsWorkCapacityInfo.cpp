@@ -1,9 +1,9 @@
 #include "uFixedAssetsWorkCapacityInfo.h"
 
 #include "ClientDataSet.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
