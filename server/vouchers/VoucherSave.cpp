@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "StagedVoucher.h"
 #include "VoucherCashFlow.h"
+#include "VoucherHeads.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
@@ -41,31 +42,6 @@ constexpr qint64 kIdsDrawnAtOnce = 16;
 // What ledra_finish_voucher answers in place of the number when it wrote nothing.
 constexpr qint64 kRulesMoved = -1;
 constexpr qint64 kNumberGivenTaken = -2;
-
-struct StoredHead {
-    qint64 id = 0;
-    int draft = 0;
-    int period = 0;
-    qint64 type = 0;
-    qint64 number = 0;
-    QString maker, auditor, oldAbolish;
-    qint64 kind = 0, modeNo = 0, origin = 0;
-    QString abolish;
-};
-
-std::optional<StoredHead> headOf(const Database &db, qint64 billId)
-{
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT BillID, Draft, Period, COUNTTYPE, VoucherNo, AuditingMan, "
-                                                          "CHECKE, OldAbolish, VCHTYPE, ModeNo, OriginVchcode, Abolish "
-                                                          "FROM AAAAAHR WHERE BillID = ?"),
-                                           {billId});
-    if (rows.rows.isEmpty())
-        return std::nullopt;
-    const QVariantList &r = rows.rows[0];
-    return StoredHead{r[0].toLongLong(), r[1].toInt(),      r[2].toInt(),      r[3].toLongLong(),
-                      r[4].toLongLong(), r[5].toString(),   r[6].toString(),   r[7].toString(),
-                      r[8].toLongLong(), r[9].toLongLong(), r[10].toLongLong(), r[11].toString()};
-}
 
 StagedVouchers &stagedOf(Session &session)
 {
@@ -728,7 +704,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
     const qint64 newId = args.integer("NewID");
-    const auto stored = headOf(db, args.integer("StoredID"));
+    const auto stored = readVoucherHead(db, args.integer("StoredID"));
     std::optional<StagedVoucher> staged;
     if (newId > 0 && stagedOf(session).byId.contains(newId))
         staged = stagedOf(session).take(newId);
@@ -793,7 +769,7 @@ void saveVoucherDraft(Session &session, OperationArgs &args)
 
 std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId)
 {
-    const auto stored = headOf(session.database(), billId);
+    const auto stored = readVoucherHead(session.database(), billId);
     if (!stored || stored->draft != kFinished)
         return VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
     if (auto refused = refuseChange(session, *stored, false))
