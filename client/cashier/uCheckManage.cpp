@@ -8,6 +8,7 @@
 #include "LedgerAmounts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "SetState.h"
@@ -354,7 +355,7 @@ void TFrm_buycheck::b_okClick()
         int result = 0;
         DataModule1->GetAppServer().BuyCheques(TovPickEdit1->text(), bought, number, Edit3->text().trimmed(), ComboBox1->currentIndex(),
                                                BankID, result);
-        if (result == 2) {
+        if (result == resultcode::kChequeNumberTaken) {
             Inform(QStringLiteral("支票号【%1】重复").arg(number));
             Bought = true;
             return;

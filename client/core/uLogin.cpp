@@ -370,9 +370,10 @@ bool TfrmLogin::ConnectToServer(const QString &serverName)
     try {
         IVornServerAllDisp server = DataModule1->GetAppServer();
         int result = 0;
-        if (server.CheckClientVersion(ProductCode(), ClientDBVersion().mid(2), GetFileDate(GetExeName()), result) == 1) {
+        if (server.CheckClientVersion(ProductCode(), ClientDBVersion().mid(2), GetFileDate(GetExeName()), result)
+            == resultcode::kVersionMismatch) {
             connection->Close();
-            if (result == 1) {
+            if (result == resultcode::kNewerClientHeld) {
                 // The server holds a newer client: the update takes over, this step ends silently.
                 m_updateOffered = true;
                 RunAutoUpdate(name);

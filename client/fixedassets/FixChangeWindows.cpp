@@ -1,10 +1,10 @@
 #include "FixChangeWindows.h"
 
 #include "AccountingPeriods.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "SetState.h"
 #include "ShowMdiChild.h"

@@ -2,10 +2,10 @@
 
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "SetState.h"
 #include "SharedLookups.h"

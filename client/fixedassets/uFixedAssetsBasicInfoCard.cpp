@@ -2,10 +2,10 @@
 
 #include "ClientDataSet.h"
 #include "Depreciation.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "SharedLookups.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"

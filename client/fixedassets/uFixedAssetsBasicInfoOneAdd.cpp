@@ -1,10 +1,10 @@
 #include "uFixedAssetsBasicInfoOneAdd.h"
 
 #include "ClientDataSet.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
@@ -13,8 +13,8 @@
 #include "uFixedAssetsBasicInfoAddEdit.h"
 #include "uFixedAssetsBasicInfoDecEdit.h"
 #include "uFixedAssetsDeliberateDepreciation.h"
-#include "uSelectDateWindow.h"
 #include "uMessageForm.h"
+#include "uSelectDateWindow.h"
 
 #include <QFontMetrics>
 #include <QToolBar>

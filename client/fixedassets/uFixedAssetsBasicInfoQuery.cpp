@@ -1,9 +1,9 @@
 #include "uFixedAssetsBasicInfoQuery.h"
 
 #include "ClientDataSet.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoEdit.h"

@@ -1,7 +1,7 @@
 #include "uFixedAssetsDeliberateDepreciation.h"
 
-#include "FixedAssetCodes.h"
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"

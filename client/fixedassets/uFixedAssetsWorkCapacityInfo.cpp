@@ -1,9 +1,9 @@
 #include "uFixedAssetsWorkCapacityInfo.h"
 
 #include "ClientDataSet.h"
-#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"

@@ -4,10 +4,8 @@
 #include "uMessageForm.h"
 #include "uPrintSetup.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QStandardPaths>
 
 namespace {
 
@@ -15,12 +13,6 @@ TFormPrintBridge &Bridge()
 {
     static TFormPrintBridge bridge;
     return bridge;
-}
-
-QString &WinPrintOverride()
-{
-    static QString name;
-    return name;
 }
 
 const QString kCommonSection = QStringLiteral("打印公用设置");
@@ -65,20 +57,6 @@ void RunFormPrint(const TFormPrintRequest &request)
 {
     if (Bridge())
         Bridge()(request);
-}
-
-QString WinPrintFileName()
-{
-    if (!WinPrintOverride().isEmpty())
-        return WinPrintOverride();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("WinPrint.Dat"));
-}
-
-void SetWinPrintFileName(const QString &fileName)
-{
-    WinPrintOverride() = fileName;
 }
 
 QString FormPrintSection(const QString &caption)

@@ -3,6 +3,8 @@
 // default style, and the choice among the window's numbered print styles, kept in
 // "WinPrint.Dat". Requests go to the form print bridge through RunFormPrint.
 
+#include "PrintStyleFile.h"
+
 #include <QMenu>
 #include <QPointer>
 #include <functional>
@@ -55,9 +57,6 @@ void RunFormPrint(const TFormPrintRequest &request);
 void ShowPrintAvailability(QAction *item);
 void ShowPrintAvailability(QWidget *button);
 
-// "WinPrint.Dat" in the program's data folder; tests point it elsewhere.
-QString WinPrintFileName();
-void SetWinPrintFileName(const QString &fileName);
 
 // A window's print name: the caption trimmed and cut before its first "【".
 QString FormPrintSection(const QString &caption);

@@ -1,7 +1,7 @@
 #include "uPrintSetup.h"
 
 #include "IniFile.h"
-#include "PrintButton.h"
+#include "PrintStyleFile.h"
 #include "StringExGrid.h"
 #include "uMessageForm.h"
 

@@ -69,10 +69,10 @@ struct PickerQueries {
     {
         TClientDataSet *ds = DataModule1->TSeleDataSet;
         ds->Close();
-        int result = 0;
-        DataModule1->GetAppServer().PrepareBasicInfoMatch(w.Key, QString(w.MatchMode), w.Filter, w.RootParent, result,
+        int matches = 0;   // the match answers with the number of rows it found
+        DataModule1->GetAppServer().PrepareBasicInfoMatch(w.Key, QString(w.MatchMode), w.Filter, w.RootParent, matches,
                                                           DataModule1->GetOperatorID());
-        if (result != 1)
+        if (matches != 1)
             return false;
         w.Chosen = true;
         ds->Open();

@@ -352,7 +352,7 @@ void TMoneyStreamReady::acLockExecute()
     } catch (const std::exception &) {
         result = -1;
     }
-    if (result == 0 || result == 1) {
+    if (result == resultcode::kCashFlowUnlocked || result == resultcode::kCashFlowLockTaken) {
         for (int r = 1; r < MainGrid->RowCount(); ++r)
             if (RowVoucher(r) == bill) {
                 MainGrid->LinkGrid()->SetCells(linkHolder, r, DataModule1->GetOperatorID());

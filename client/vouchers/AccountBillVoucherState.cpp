@@ -5,7 +5,6 @@
 #include "uAccountBillVoucherForm.h"
 
 #include "ExEdit.h"
-#include "FixedAssetCodes.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"

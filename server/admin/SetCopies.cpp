@@ -12,7 +12,7 @@ namespace server {
 
 void writeSqliteSnapshot(const Database &set, const QString &path)
 {
-    if (set.engine() == Database::Engine::SQLite)
+    if (set.copiesPageByPage())
         return set.backupTo(path);
     auto removeCopy = qScopeGuard([&] { removeDatabaseFile(path); });
     {

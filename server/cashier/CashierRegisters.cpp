@@ -20,8 +20,6 @@ namespace {
 
 using namespace resultcode;
 
-constexpr int kChequeNumberTaken = 2;   // BuyCheques: the bank has that number already
-
 bool isChequeNumber(const QString &number)
 {
     if (number.isEmpty() || number.size() > 20)
@@ -47,7 +45,7 @@ Decimal amountOf(const OperationArgs &args, const char *name)
 }
 
 // (bank name, purchase date-time, number, buyer, kind 0 cash / 1 transfer, bank subject; var
-// result): registers one unused cheque. 0 done; 2 the number is the bank's already;
+// result): registers one unused cheque. 0 done; kChequeNumberTaken, the number is the bank's already;
 // kCashierNotStarted; kJournalSubjectGone or kJournalSubjectClass for the bank subject;
 // kFailed for a number that is no digit text of at most 20, a blank buyer or a bad date.
 void buyCheques(Session &session, OperationArgs &args)

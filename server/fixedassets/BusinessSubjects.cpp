@@ -6,8 +6,8 @@
 
 #include "Catalogue.h"
 #include "Database.h"
-#include "FixedAssetCodes.h"
 #include "FixedAssetsSubsystem.h"
+#include "ResultCodes.h"
 #include "Session.h"
 #include "SubjectRoles.h"
 

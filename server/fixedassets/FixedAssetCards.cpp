@@ -10,13 +10,15 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "Depreciation.h"
-#include "FixedAssetCodes.h"
-#include "FixedAssetLists.h"
 #include "FixedAssetDepreciation.h"
+#include "FixedAssetLists.h"
 #include "FixedAssetVouchers.h"
 #include "FixedAssetsSubsystem.h"
+#include "ModuleVouchers.h"
+#include "ResultCodes.h"
 #include "Session.h"
 #include "SetParameters.h"
+#include "VoucherHeads.h"
 #include "VoucherRules.h"
 
 #include <QDate>
@@ -230,8 +232,8 @@ int saveAddition(ProcedureCall &call)
         if (origin == storedOrigin) {
             if (!sameFigures)
                 return fixedassetcode::kWriteFailed;
+            redateModuleVouchers(db, modulenumber::kFixedAssets, origin, c.date);
             ServerWrite moduleRows(db);
-            db.execute(QStringLiteral("UPDATE AAAAAHR SET \"DATE\" = ? WHERE ModeNo = 2 AND OriginVchcode = ?"), {c.date, origin});
             return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
         }
     }

@@ -4,7 +4,6 @@
 #include "Database.h"
 #include "Depreciation.h"
 #include "FixedAssetChanges.h"
-#include "FixedAssetCodes.h"
 #include "FixedAssetVouchers.h"
 #include "FixedAssetsSubsystem.h"
 #include "ResultCodes.h"

@@ -2,7 +2,6 @@
 
 #include "BusinessOpenings.h"
 #include "Database.h"
-#include "FixedAssetCodes.h"
 #include "ModuleVouchers.h"
 #include "ResultCodes.h"
 #include "Session.h"

@@ -8,6 +8,7 @@
 #include "PeriodBooks.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "VoucherHeads.h"
 #include "VoucherIds.h"
 #include "VoucherNames.h"
 #include "VoucherRules.h"
@@ -75,10 +76,7 @@ int carryForward(ProcedureCall &call)
     const bool postNow = call.integer(QStringLiteral("@lAccount")) == 1;
     const QString maker = postNow ? kSystemOperator : session.operatorId();
     writeServerVoucher(db, maker, voucher, period);
-    {
-        ServerWrite mark(db);
-        db.execute(QStringLiteral("UPDATE AAAAAHR SET CarryForward = 1 WHERE BillID = ?"), {voucher.id});
-    }
+    markCarryForward(db, voucher.id);
     recordVoucherAction(db, voucher.id, QStringLiteral("carry-forward"), session.operatorId());
     if (postNow) {
         for (const QChar state : {QLatin1Char('O'), QLatin1Char('P')}) {

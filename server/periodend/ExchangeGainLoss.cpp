@@ -8,6 +8,7 @@
 #include "PeriodBooks.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "VoucherHeads.h"
 #include "VoucherIds.h"
 #include "VoucherNames.h"
 #include "VoucherRules.h"
@@ -166,7 +167,7 @@ int reverseExchange(ProcedureCall &call)
     if (!head.rows.isEmpty() && !head.rows[0][0].toString().isEmpty())
         return call.refuse(resultcode::kPostedUnaudit, QStringLiteral("汇兑损益凭证已经记账，请先取消记账。"));
     recordVoucherAction(db, id, QStringLiteral("exchange gain and loss reversed"), session.operatorId());
-    db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {id});
+    deleteServerVoucher(db, id);
     db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = '0' WHERE Year = ? AND Period = ?"), {QString::number(year), period});
     logPeriodEnd(session, db, QStringLiteral("汇兑损益"), QStringLiteral("反汇兑损益"),
                  QStringLiteral("第%1期反汇兑损益，删除凭证%2").arg(period).arg(id));

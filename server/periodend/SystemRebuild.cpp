@@ -11,6 +11,7 @@
 #include "PeriodBooks.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "VoucherHeads.h"
 #include "VoucherRules.h"
 #include "ResultCodes.h"
 #include "SetParameters.h"
@@ -64,12 +65,7 @@ int rebuild(ProcedureCall &call)
     QString cashier, fixedAssets, payroll;
     {
         ServerWrite serverRows(db);
-        const QString vouchers = clearDrafts ? QStringLiteral("1 = 1") : QStringLiteral("Draft <> 1");
-        db.execute(QStringLiteral("DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO "
-                                  "WHERE BillID IN (SELECT BillID FROM AAAAAHR WHERE %1))")
-                       .arg(vouchers));
-        db.execute(QStringLiteral("DELETE FROM AAAAAHO WHERE BillID IN (SELECT BillID FROM AAAAAHR WHERE %1)").arg(vouchers));
-        db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE %1").arg(vouchers));
+        deleteAllVouchers(db, clearDrafts);
         db.execute(QStringLiteral("DELETE FROM PeriodBalance"));
         db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = '0'"));
         if (clearOpenings) {

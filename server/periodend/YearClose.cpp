@@ -15,6 +15,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SetFiles.h"
+#include "VoucherHeads.h"
 #include "VoucherRules.h"
 #include "ResultCodes.h"
 #include "SetParameters.h"
@@ -208,9 +209,7 @@ void closeYear(Session &session, OperationArgs &args)
             openings << QStringLiteral("D_Ttl%1 = 0, L_Ttl%1 = 0").arg(month, 2, 10, QLatin1Char('0'));
         db.execute(QStringLiteral("DELETE FROM CashFlowSplit"));
         db.execute(QStringLiteral("UPDATE AAAAAGJ SET %1").arg(openings.join(QStringLiteral(", "))));
-        db.execute(QStringLiteral("DELETE FROM AAAAAHM"));
-        db.execute(QStringLiteral("DELETE FROM AAAAAHO"));
-        db.execute(QStringLiteral("DELETE FROM AAAAAHR"));
+        deleteAllVouchers(db, /*withDrafts=*/true);
         db.execute(QStringLiteral("DELETE FROM PeriodBalance"));
     }
     carryFixedAssetsIntoNewYear(db);

@@ -49,8 +49,8 @@ void checkClientVersion(Session &, OperationArgs &args)
     args.text("ProductCode");
     args.text("Version");
     // Every client of this server's own build is accepted: no update is offered.
-    args.setRef("Result", qint64(0));
-    args.setResult(qint64(0));
+    args.setRef("Result", qint64(resultcode::kVersionAccepted));
+    args.setResult(qint64(resultcode::kVersionAccepted));
 }
 
 void openMasterQuery(Session &session, OperationArgs &args)

@@ -128,6 +128,26 @@ QString DbError::clientText() const
     return text();
 }
 
+SqlDialect Database::dialect() const
+{
+    return d->engine->dialect();
+}
+
+bool Database::statementsAreRoundTrips() const
+{
+    return d->engine->statementsAreRoundTrips();
+}
+
+bool Database::authorizesEachTable() const
+{
+    return d->engine->authorizesEachTable();
+}
+
+bool Database::copiesPageByPage() const
+{
+    return d->engine->copiesPageByPage();
+}
+
 QString Database::collated(const QString &sql) const
 {
     return d->engine->collated(sql);

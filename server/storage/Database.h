@@ -22,6 +22,8 @@ namespace server {
 
 // The two engines a Database is open on.
 enum class DbEngine { SQLite, PostgreSQL };
+// The SQL an engine speaks, for the code above the storage that writes statements for it.
+enum class SqlDialect { SQLite, PostgreSQL };
 
 // A database failure: what kind of fault it is (alike on both engines), and, when an engine
 // reported it, that engine's own code, so that a caller can tell a broken constraint from
@@ -158,6 +160,19 @@ public:
     bool isOpen() const;
     using Engine = DbEngine;
     Engine engine() const;
+
+    // What the engine can do, for the code above the storage that would otherwise ask which
+    // engine it is. The SQL it speaks.
+    SqlDialect dialect() const;
+    // True when each statement is a round trip to a server: a write is best sent whole in
+    // one statement. An engine in the process answers each statement at once.
+    bool statementsAreRoundTrips() const;
+    // True when setAuthorizer's authorizer is asked about each table a statement touches;
+    // else the caller checks a statement's tables itself before it runs it.
+    bool authorizesEachTable() const;
+    // True when backupTo copies the file itself; else a copy is made of its rows
+    // (SqliteImages.h, writeSqliteSnapshot).
+    bool copiesPageByPage() const;
     // The file; on PostgreSQL "postgresql:" and the database's name.
     QString path() const;
 

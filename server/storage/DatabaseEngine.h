@@ -45,6 +45,11 @@ class DatabaseEngine {
 public:
     virtual ~DatabaseEngine() = default;
     virtual DbEngine kind() const = 0;
+    // What the engine can do: see Database.h.
+    virtual SqlDialect dialect() const = 0;
+    virtual bool statementsAreRoundTrips() const = 0;
+    virtual bool authorizesEachTable() const = 0;
+    virtual bool copiesPageByPage() const = 0;
 
     // A statement of the text (DbError for an empty one), handed back by finish() once done.
     virtual EngineStatement *prepare(const QByteArray &sql) = 0;

@@ -83,6 +83,10 @@ public:
     PostgresEngine(Database::Connection &shared, const QString &connection, const QString &database, bool create);
 
     DbEngine kind() const override { return DbEngine::PostgreSQL; }
+    SqlDialect dialect() const override { return SqlDialect::PostgreSQL; }
+    bool statementsAreRoundTrips() const override { return true; }
+    bool authorizesEachTable() const override { return false; }
+    bool copiesPageByPage() const override { return false; }
     EngineStatement *prepare(const QByteArray &sql) override;
     void finish(EngineStatement *statement) override;
     void executeScript(const QString &sql) override;

@@ -65,6 +65,10 @@ public:
     SqliteEngine &operator=(const SqliteEngine &) = delete;
 
     DbEngine kind() const override { return DbEngine::SQLite; }
+    SqlDialect dialect() const override { return SqlDialect::SQLite; }
+    bool statementsAreRoundTrips() const override { return false; }
+    bool authorizesEachTable() const override { return true; }
+    bool copiesPageByPage() const override { return true; }
     EngineStatement *prepare(const QByteArray &sql) override;
     void finish(EngineStatement *statement) override;
     void executeScript(const QString &sql) override;

@@ -51,18 +51,13 @@ struct ConnectionState {
     std::shared_ptr<Schema> schema;
 };
 
-bool onPostgres(const server::Database &db)
-{
-    return db.engine() == server::Database::Engine::PostgreSQL;
-}
-
 std::shared_ptr<Schema> loadSchema(const server::Database &db)
 {
     static QMutex mutex;
     static QHash<QByteArray, std::weak_ptr<Schema>> shared;
     Catalog catalog;
-    // Translations are written for one engine: its databases share none with the other's.
-    QByteArray signature = onPostgres(db) ? QByteArrayLiteral("postgresql\x1e") : QByteArray();
+    // Translations are written for one dialect: its databases share none with the other's.
+    QByteArray signature = db.dialect() == server::SqlDialect::PostgreSQL ? QByteArrayLiteral("postgresql\x1e") : QByteArray();
     QStringList tables = db.tableNames(/*withViews=*/true);
     tables.sort();
     for (const QString &table : std::as_const(tables)) {
@@ -117,7 +112,7 @@ std::shared_ptr<const Translation> translated(const server::Database &db, Schema
         QReadLocker lock(&schema.lock);
         if (const auto it = schema.translations.constFind(key); it != schema.translations.constEnd()) return *it;
     }
-    const WriterDialect &dialect = onPostgres(db) ? postgresDialect() : sqliteDialect();
+    const WriterDialect &dialect = db.dialect() == server::SqlDialect::PostgreSQL ? postgresDialect() : sqliteDialect();
     Batch statements = translate(dialect, text, schema.catalog, limits.deadline,
                                  limits.tables ? limits.tables->rowFilters : RowFilters{});
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
@@ -243,12 +238,12 @@ public:
         }
     }
 
-    // Puts the batch under the authorizer, or takes it off again. PostgreSQL cannot ask
-    // about each table a statement touches: there each statement's tables are checked
-    // before it runs (prepare).
+    // Puts the batch under the authorizer, or takes it off again. An engine that cannot ask
+    // about each table a statement touches has each statement's tables checked before it
+    // runs instead (prepare).
     void guard(bool on)
     {
-        if (m_postgres) return;
+        if (!m_authorized) return;
         if (!on) return m_db.setAuthorizer({});
         QByteArray name = m_access == Access::ReadOnly ? QByteArrayLiteral("tsql read") : QByteArrayLiteral("tsql write");
         if (m_limits.tables) name += ' ' + m_limits.tables->key;
@@ -266,7 +261,8 @@ private:
     Access m_access;
     ProcedureHost *m_procedures;
     ResultLimits m_limits;
-    bool m_postgres = onPostgres(m_db);
+    bool m_authorized = m_db.authorizesEachTable();
+    bool m_rowcountSetting = m_db.dialect() == server::SqlDialect::PostgreSQL;
     qint64 m_rowcount = 0;
     bool m_answered = false;
 
@@ -389,18 +385,14 @@ private:
 
     std::unique_ptr<server::Statement> prepare(const Statement &s) const
     {
-        if (m_postgres) {
-            check(s);
-            // The writer reads @@ROWCOUNT from this setting, PostgreSQL's statements having
-            // no named parameters.
-            if (s.sql.contains("ledra.rowcount"))
-                m_db.execute(QStringLiteral("SELECT set_config('ledra.rowcount', ?, false)"), {QString::number(m_rowcount)});
-            auto st = std::make_unique<server::Statement>(m_db, s.sql);
-            for (qsizetype i = 0; i < s.dboValues.size(); ++i)
-                st->bind(int(i) + 1, callScalarFunction(m_db, s.dboValues[i].function, s.dboValues[i].args));
-            return st;
-        }
+        if (!m_authorized) check(s);
+        // The PostgreSQL writer reads @@ROWCOUNT from this setting, its statements having no
+        // named parameters; the SQLite writer from a named parameter.
+        if (m_rowcountSetting && s.sql.contains("ledra.rowcount"))
+            m_db.execute(QStringLiteral("SELECT set_config('ledra.rowcount', ?, false)"), {QString::number(m_rowcount)});
         auto st = std::make_unique<server::Statement>(m_db, s.sql);
+        for (qsizetype i = 0; i < s.dboValues.size(); ++i)
+            st->bind(int(i) + 1, callScalarFunction(m_db, s.dboValues[i].function, s.dboValues[i].args));
         if (const int p = st->parameterIndex(kRowcountParameter)) st->bind(p, m_rowcount);
         return st;
     }

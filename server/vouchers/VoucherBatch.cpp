@@ -1,7 +1,6 @@
 #include "VoucherBatch.h"
 
 #include "Database.h"
-#include "FixedAssetCodes.h"
 #include "ModuleVouchers.h"
 #include "OperationRegistry.h"
 #include "Procedures.h"

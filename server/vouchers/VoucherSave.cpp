@@ -7,6 +7,7 @@
 #include "StagedVoucher.h"
 #include "CashFlowLocks.h"
 #include "VoucherCashFlow.h"
+#include "VoucherHeads.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
@@ -42,31 +43,6 @@ constexpr qint64 kIdsDrawnAtOnce = 16;
 // What ledra_finish_voucher answers in place of the number when it wrote nothing.
 constexpr qint64 kRulesMoved = -1;
 constexpr qint64 kNumberGivenTaken = -2;
-
-struct StoredHead {
-    qint64 id = 0;
-    int draft = 0;
-    int period = 0;
-    qint64 type = 0;
-    qint64 number = 0;
-    QString maker, auditor, oldAbolish;
-    qint64 kind = 0, modeNo = 0, origin = 0;
-    QString abolish;
-};
-
-std::optional<StoredHead> headOf(const Database &db, qint64 billId)
-{
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT BillID, Draft, Period, COUNTTYPE, VoucherNo, AuditingMan, "
-                                                          "CHECKE, OldAbolish, VCHTYPE, ModeNo, OriginVchcode, Abolish "
-                                                          "FROM AAAAAHR WHERE BillID = ?"),
-                                           {billId});
-    if (rows.rows.isEmpty())
-        return std::nullopt;
-    const QVariantList &r = rows.rows[0];
-    return StoredHead{r[0].toLongLong(), r[1].toInt(),      r[2].toInt(),      r[3].toLongLong(),
-                      r[4].toLongLong(), r[5].toString(),   r[6].toString(),   r[7].toString(),
-                      r[8].toLongLong(), r[9].toLongLong(), r[10].toLongLong(), r[11].toString()};
-}
 
 StagedVouchers &stagedOf(Session &session)
 {
@@ -286,7 +262,8 @@ QJsonValue jsonOf(const QVariant &value)
     return value.toString();
 }
 
-// On PostgreSQL a new voucher goes in by one call of ledra_finish_voucher, which takes the
+// Where each statement is a round trip to the server (a set on PostgreSQL, whose schema holds
+// the function) a new voucher goes in by one call of ledra_finish_voucher, which takes the
 // set's write lock itself: the lock is held for that one statement instead of a round trip
 // for each row, and a second server on the cluster writes while this one prepares its next.
 // False, with nothing written, when the rules of the checks moved since `stamp`: the caller
@@ -376,7 +353,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         return check->refusal;
     const qint64 stamp = rules.stamp();
     VoucherWriter &writer = VoucherWriter::of(session);
-    if (!fromDraft && !staged.cashFlow && writer.database().engine() == Database::Engine::PostgreSQL) {
+    if (!fromDraft && !staged.cashFlow && writer.database().statementsAreRoundTrips()) {
         std::optional<VoucherRefusal> refused;
         if (writeInOneStatement(session, writer, staged, check->period, stamp, refused))
             return refused;
@@ -728,7 +705,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
     const qint64 newId = args.integer("NewID");
-    const auto stored = headOf(db, args.integer("StoredID"));
+    const auto stored = readVoucherHead(db, args.integer("StoredID"));
     std::optional<StagedVoucher> staged;
     if (newId > 0 && stagedOf(session).byId.contains(newId))
         staged = stagedOf(session).take(newId);
@@ -794,7 +771,7 @@ void saveVoucherDraft(Session &session, OperationArgs &args)
 
 std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId)
 {
-    const auto stored = headOf(session.database(), billId);
+    const auto stored = readVoucherHead(session.database(), billId);
     if (!stored || stored->draft != kFinished)
         return VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
     if (auto refused = refuseChange(session, *stored, false))

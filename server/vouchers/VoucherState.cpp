@@ -4,6 +4,7 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "VoucherCashFlow.h"
+#include "VoucherHeads.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 #include "SetParameters.h"
@@ -20,27 +21,6 @@ constexpr int kSupervisorRight = 10;
 
 const QString kCash = QStringLiteral("0000100003");
 const QString kBank = QStringLiteral("0000100004");
-
-struct Head {
-    int draft = 0;
-    int period = 0;
-    QString maker, auditor, cashier, poster, marker;
-    // The reversed half of a red reversal; the red voucher itself is audited and posted as any other.
-    bool reversed = false;
-};
-
-std::optional<Head> headOf(const Database &db, qint64 billId)
-{
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT Draft, Period, AuditingMan, CHECKE, CASHERID, ACCOUNTE, "
-                                                          "CHECKERROR, OldAbolish = 'T' AND Abolish <> 'T' FROM AAAAAHR "
-                                                          "WHERE BillID = ?"),
-                                           {billId});
-    if (rows.rows.isEmpty())
-        return std::nullopt;
-    const QVariantList &r = rows.rows[0];
-    return Head{r[0].toInt(),    r[1].toInt(),    r[2].toString(), r[3].toString(),
-                r[4].toString(), r[5].toString(), r[6].toString(), r[7].toBool()};
-}
 
 bool same(const QString &a, const QString &b)
 {
@@ -93,7 +73,7 @@ void setColumn(const Database &db, qint64 billId, const QString &column, const Q
 
 // Each change has its check, which writes nothing, and its write, made only after the check
 // passed: a batch counts what it would change with the checks alone.
-int auditRefusal(Session &session, qint64 id, const Head &h)
+int auditRefusal(Session &session, qint64 id, const StoredHead &h)
 {
     const Database &db = session.database();
     if (!h.auditor.isEmpty())
@@ -109,20 +89,20 @@ int auditRefusal(Session &session, qint64 id, const Head &h)
     return resultcode::kDone;
 }
 
-int unauditRefusal(Session &session, const Head &h)
+int unauditRefusal(Session &session, const StoredHead &h)
 {
     if (h.auditor.isEmpty())
         return resultcode::kFailed;
     if (!h.poster.isEmpty())
         return resultcode::kPostedUnaudit;
-    if (h.reversed)
+    if (h.reversed())
         return resultcode::kReversedUnaudit;
     if (!same(h.auditor, session.operatorId()) && !session.hasRight(kSupervisorRight))
         return resultcode::kNotAuditor;
     return resultcode::kDone;
 }
 
-int postRefusal(const Database &db, const Head &h)
+int postRefusal(const Database &db, const StoredHead &h)
 {
     if (!h.poster.isEmpty())
         return resultcode::kFailed;
@@ -138,11 +118,11 @@ int postRefusal(const Database &db, const Head &h)
     return resultcode::kDone;
 }
 
-int unpostRefusal(const Database &db, const Head &h)
+int unpostRefusal(const Database &db, const StoredHead &h)
 {
     if (h.poster.isEmpty())
         return resultcode::kFailed;
-    if (h.reversed)
+    if (h.reversed())
         return resultcode::kReversedUnpost;
     if (const SetParameters parameters(db); h.period < parameters.currentPeriod() || parameters.lastPeriodClosed())
         return resultcode::kWrongPeriod;
@@ -150,7 +130,7 @@ int unpostRefusal(const Database &db, const Head &h)
 }
 
 // Cashier signature and error mark: only before audit; removed only by whoever set it.
-int markRefusal(Session &session, qint64 id, const Head &h, const QString &column, const QString &current, bool set)
+int markRefusal(Session &session, qint64 id, const StoredHead &h, const QString &column, const QString &current, bool set)
 {
     const Database &db = session.database();
     if (!h.auditor.isEmpty())
@@ -168,7 +148,7 @@ int markRefusal(Session &session, qint64 id, const Head &h, const QString &colum
 }
 
 // The check of the change `mode` on the voucher with head h: kDone when it may be made.
-int stateRefusal(Session &session, QChar mode, qint64 id, const Head &h)
+int stateRefusal(Session &session, QChar mode, qint64 id, const StoredHead &h)
 {
     const Database &db = session.database();
     switch (mode.unicode()) {
@@ -228,7 +208,7 @@ QString stateEvent(QChar mode)
 
 int voucherStateRefusal(Session &session, QChar mode, qint64 id)
 {
-    const auto head = headOf(session.database(), id);
+    const auto head = readVoucherHead(session.database(), id);
     if (!head || head->draft != 2)
         return resultcode::kNotFound;
     return stateRefusal(session, mode, id, *head);

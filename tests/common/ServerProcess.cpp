@@ -1,4 +1,5 @@
 #include "ServerProcess.h"
+#include "ServerHooks.h"
 #include "TestPaths.h"
 #include "TestStorage.h"
 
@@ -33,6 +34,7 @@ ServerProcess::ServerProcess()
 
 void ServerProcess::advanceClock(qint64 ms)
 {
+    serverhooks::requireClaimed("VORNSERVER_TEST_CLOCK_FILE");
     m_clockAhead += ms;
     writeClock();
 }
@@ -81,6 +83,10 @@ bool ServerProcess::setAdminPassword(const QString &password)
 
 bool ServerProcess::start(quint16 port)
 {
+    for (const char *step : {"VORNSERVER_TEST_CRASH_AT", "VORNSERVER_TEST_PAUSE_AT"}) {
+        if (!qEnvironmentVariableIsEmpty(step))
+            serverhooks::requireClaimed(step);
+    }
     writeClock();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VORNSERVER_TEST_CLOCK_FILE"), clockFileOf(m_dir));

@@ -16,6 +16,7 @@
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SchemaSteps.h"
+#include "ServerHooks.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "RowCopy.h"
@@ -322,6 +323,7 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     }
 
     // kill -9 once the copy fills the new database, before it takes the set's place.
+    SKIP_WITHOUT_SERVER_HOOKS();
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("intact")), bytes));
     desk.reset();
     ASSERT_EQ(onPostgres.stop(), 0);

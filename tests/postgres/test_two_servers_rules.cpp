@@ -6,6 +6,7 @@
 
 #include "AdminCalls.h"
 #include "ResultCodes.h"
+#include "ServerHooks.h"
 #include "TwoServersTest.h"
 
 #include <QDeadlineTimer>
@@ -94,6 +95,7 @@ protected:
 
 TEST_F(TwoServerRules, FailuresThroughOneServerLockTheOperatorOnTheOther)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     const QString set = QStringLiteral("throttled");
     ASSERT_TRUE(startBoth(set));
     auto first = atLogin(m_first, set);
@@ -118,6 +120,7 @@ TEST_F(TwoServerRules, FailuresThroughOneServerLockTheOperatorOnTheOther)
 
 TEST_F(TwoServerRules, ParallelGuessesThroughBothGetOnlyTheFreeFailures)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     const QString set = QStringLiteral("guessed");
     ASSERT_TRUE(startBoth(set));
     std::vector<std::unique_ptr<ServerTestClient>> clients;

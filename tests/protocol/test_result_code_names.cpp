@@ -1,6 +1,6 @@
 // Result codes are named once in common/protocol/ and compared and returned by name on both
-// ends: a bare negative number beside a result in a client or server source is a code that the
-// two ends may come to read differently.
+// ends: a bare number beside a result in a client or server source (a negative one, or a
+// positive one compared with a result) is a code that the two ends may come to read differently.
 
 #include "TestPaths.h"
 
@@ -47,6 +47,9 @@ bool IsAllowed(const QString &path, const QString &line, QSet<const Allowed *> &
 const QRegularExpression kCompared(QStringLiteral(R"(\b\w*(result|code|answer)\w*\s*[!=]=\s*-\d|)"
                                                   R"(-\d+\s*[!=]=\s*\w*(result|code|answer)|\)\s*[!=]=\s*-\d)"),
                                    QRegularExpression::CaseInsensitiveOption);
+// A positive literal compared with a result: the server's positive codes have names too.
+const QRegularExpression kPositive(QStringLiteral(R"(\b\w*result\w*\s*[!=]=\s*[1-9]|[1-9]\d*\s*[!=]=\s*\w*result\b)"),
+                                   QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kTextKey(QStringLiteral(R"(\{\s*-\d+\s*,\s*(QStringLiteral|"))"));
 const QRegularExpression kOwnConstant(QStringLiteral(R"(constexpr\s+int\s+\w+\s*=\s*-\d)"));
 const QRegularExpression kSwitch(QStringLiteral(R"(\bswitch\s*\((.*)\))"));
@@ -64,7 +67,8 @@ QStringList BareCodes(const QString &path, const QString &source, QSet<const All
         const QString code = line.section(QStringLiteral("//"), 0, 0);
         if (const QRegularExpressionMatch m = kSwitch.match(code); m.hasMatch())
             switched = m.captured(1);
-        const bool bare = kCompared.match(code).hasMatch() || kOwnConstant.match(code).hasMatch()
+        const bool bare = kCompared.match(code).hasMatch() || kPositive.match(code).hasMatch()
+                          || kOwnConstant.match(code).hasMatch()
                           || kTextKey.match(code).hasMatch()
                           || (kNegativeCase.match(code).hasMatch() && kResultName.match(switched).hasMatch());
         if (bare && !IsAllowed(path, line, used))
@@ -94,6 +98,12 @@ TEST(ResultCodeNames, ScanFindsEachBareForm)
         {"if (index == -1)", false},
         {"switch (Kind) {\ncase -1: return 0;", false},
         {"if (result == -2) // the old way", true},
+        {"if (result == 2) {", true},
+        {"if (Result != 1)", true},
+        {"return 1 == result;", true},
+        {"if (result == resultcode::kChequeNumberTaken) {", false},
+        {"if (result == 0)", false},
+        {"if (matches != 1)", false},
         {"// if (result == -2)", false},
     };
     for (const Case &c : cases) {

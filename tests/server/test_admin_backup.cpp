@@ -3,6 +3,7 @@
 
 #include "AdminCalls.h"
 #include "ServerDatabase.h"
+#include "ServerHooks.h"
 #include "TsqlEngine.h"
 
 #include <QDir>
@@ -254,6 +255,7 @@ TEST_F(AdminBackup, DamagedBackupsAreRefusedAndChangeNothing)
 // the new one, whole, and registered.
 TEST_F(AdminBackup, CrashDuringRestoreLeavesOneWholeSet)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     addMarker(*client, QStringLiteral("Mark1"));
     ASSERT_EQ(backup(*client, QStringLiteral("Books"), QStringLiteral("one")), 0);
     addMarker(*client, QStringLiteral("Mark2"));
@@ -292,6 +294,7 @@ TEST_F(AdminBackup, CrashDuringRestoreLeavesOneWholeSet)
 // check is clean, round after round.
 TEST_F(AdminBackup, KillDuringBackupLeavesNothingBehind)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     addMarker(*client, QStringLiteral("Mark0"));
     QTemporaryDir markerFolder;
     const QStringList steps = {QStringLiteral("backup-copied"), QStringLiteral("backup-writing"),

@@ -8,6 +8,7 @@
 // and a run killed while it is written leaves nothing.
 
 #include "DepreciationRunsFixture.h"
+#include "ServerHooks.h"
 
 TEST_F(DepreciationRuns, AYearOfRunsAgreesWithTheTextbookAndTheLedger)
 {
@@ -209,6 +210,7 @@ TEST_F(DepreciationRuns, TheModulesVouchersAndRunsAreRefusedTheirWrongUses)
 // voucher, and the cards are as before; the run made again is whole.
 TEST_F(DepreciationRuns, ARunKilledWhileWrittenLeavesNothingBehind)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     const qint64 card = addCard({QStringLiteral("KL-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
     ASSERT_GT(card, 0);
     auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());

@@ -15,6 +15,7 @@
 #include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using wire::ErrorCode;
 
@@ -248,8 +249,9 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
 {
     logIn(QStringLiteral("Books"));
     ASSERT_GT(saveFixedAssetCard(*client, openingCard(QStringLiteral("RU-1"), "1000", "0")), 0);
+    // The changes are copied: an initializer list's values end with the case that names them.
     const auto set = [](std::initializer_list<std::pair<const char *, QVariant>> changes) {
-        return [changes](QVariantMap &v) {
+        return [changes = std::vector<std::pair<const char *, QVariant>>(changes)](QVariantMap &v) {
             for (const auto &[column, value] : changes)
                 v[QString::fromLatin1(column)] = value;
         };

@@ -2,6 +2,7 @@
 // double up to a minute on the clock they are measured by.
 
 #include "Passwords.h"
+#include "ServerHooks.h"
 #include "ServerTestClient.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ protected:
 
 TEST_F(LoginThrottling, EverySpellingOfAnOperatorCountsAgainstHim)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     auto client = atLogin();
     // Full-width digits and trailing blanks find the same operator 00000.
     const QString spellings[] = {QStringLiteral("０００００"), QStringLiteral("0０000"), QStringLiteral("00000 ")};

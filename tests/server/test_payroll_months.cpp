@@ -10,6 +10,7 @@
 
 #include "HledgerOracle.h"
 #include "PeriodEndFixture.h"
+#include "ServerHooks.h"
 #include "SetFileWrite.h"
 
 #include <QHash>
@@ -710,6 +711,7 @@ TEST_F(PayrollMonths, ManualLinesAreCheckedWithTheirCodes)
 // payroll rows are there, and the allocation made again is whole.
 TEST_F(PayrollMonths, AnAllocationKilledWhileWrittenLeavesNothingBehind)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     ASSERT_EQ(saveSheet(2).result, 0);
     restartServer("payroll-allocated");
     EXPECT_THROW(allocate(2), wire::WireError);

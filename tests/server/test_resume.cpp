@@ -3,6 +3,7 @@
 
 #include "Database.h"
 #include "ServerDatabase.h"
+#include "ServerHooks.h"
 #include "ServerTestClient.h"
 
 #include <QCryptographicHash>
@@ -17,6 +18,10 @@ namespace {
 
 class Resume : public SharedServerTest {
 protected:
+    // The address that presented wrong tickets stays held back on the suite's server until
+    // the test clock moves past the lock.
+    void SetUp() override { SKIP_WITHOUT_SERVER_HOOKS(); }
+
     // A new connection with the product session and the account set open, not logged in.
     static std::unique_ptr<ServerTestClient> reconnect(const QString &accountSet = QStringLiteral("Books"))
     {

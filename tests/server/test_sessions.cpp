@@ -1,3 +1,4 @@
+#include "ServerHooks.h"
 #include "ServerTestClient.h"
 
 #include <QDateTime>
@@ -178,6 +179,7 @@ TEST_F(Sessions, PasswordCheckThroughTheProcedureProvider)
 
 TEST_F(Sessions, RepeatedWrongPasswordsAreThrottled)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     ASSERT_EQ(client.openProductSession(), 0);
     ASSERT_EQ(client.openAccountSet(QStringLiteral("Second")), 0);
     for (int i = 0; i < 3; ++i)

@@ -4,6 +4,7 @@
 // window's own SQL texts run as the window writes them, quotes and all; and the rights of
 // each statement command hold on the server.
 
+#include "ServerHooks.h"
 #include "StatementCalls.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,7 @@ TEST_F(StatementStorage, ClientSqlWritesRowsOnlyUnderABatchAndNeverTheFixedRows)
 
 TEST_F(StatementStorage, RowsOfASaveThatNeverFinishedGoADayLater)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     const qint64 type = newReportType(1);
     const qint64 left = nextBatch();
     ASSERT_GE(client->execSql(batchInsertSql(left, {"半途"})), 0);

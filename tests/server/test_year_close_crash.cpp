@@ -4,6 +4,7 @@
 // the close then runs to its end.
 
 #include "PeriodEndFixture.h"
+#include "ServerHooks.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ int checkDataFolder(const ServerProcess &server)
 
 TEST_F(YearCloseCrash, KilledDuringTheCloseLeavesTheOldYearWhole)
 {
+    SKIP_WITHOUT_SERVER_HOOKS();
     // One year at its end with a voucher in each month.
     for (int month = 1; month <= 12; ++month) {
         postVoucher(dayIn(month), {{QStringLiteral("0000100003"), double(month), 0}, {QStringLiteral("0000500001"), 0, double(month)}});
