@@ -1,6 +1,7 @@
 // Telephone logins before the password: the number finds its set but names no operator, and
 // numbers that are not known are held back as wrong passwords are.
 
+#include "ServerHooks.h"
 #include "ServerTestClient.h"
 
 #include <QProcess>
@@ -67,9 +68,7 @@ TEST_F(PhoneLogin, AKnownNumberFindsItsSetAndNamesNoOperator)
 
 TEST_F(PhoneLogin, UnknownNumbersAreHeldBackAsWrongPasswordsAre)
 {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the server's test clock is in debug builds only";
-#endif
+    SKIP_WITHOUT_SERVER_HOOKS();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(check(QStringLiteral("1390000000%1").arg(i)).set, QString());
     // Locked now: even the known number finds nothing, from this address.

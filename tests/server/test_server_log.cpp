@@ -1,6 +1,7 @@
 // The server's log stays bounded whoever connects: lines about peers without a login are
 // held to a few a minute per address and summed up after, and the file is rotated at its size.
 
+#include "ServerHooks.h"
 #include "ServerTestClient.h"
 
 #include <QDir>
@@ -29,9 +30,7 @@ void sendGarbage(RawConnection &connection)
 
 TEST(ServerLog, AStrangersFloodBeforeALoginWritesAFewLinesAndOneSum)
 {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the server's test clock is in debug builds only";
-#endif
+    SKIP_WITHOUT_SERVER_HOOKS();
     ServerProcess server;
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
     ASSERT_TRUE(server.start());
