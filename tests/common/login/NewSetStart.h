@@ -7,7 +7,7 @@
 //   StartNewSet(QStringLiteral("华北机电设备有限公司"), 1);
 
 #include "ExEdit.h"
-#include "ServerParams.h"
+#include "StoredParameter.h"
 #include "uAccInitAccount.h"
 #include "uEditInputBox.h"
 #include "uInitSetup.h"
@@ -19,7 +19,7 @@
 // 初始账套: the wizard filled with the company's full and short name and finished.
 inline void FinishInitialSetup(const QString &company)
 {
-    if (GetServerParam(QStringLiteral("InitSetup")) == QLatin1String("T"))
+    if (StoredParameter(QStringLiteral("InitSetup")) == QLatin1String("T"))
         return;
     TMessageFormScript quiet;
     TfrmInitSetup wizard;
@@ -31,13 +31,13 @@ inline void FinishInitialSetup(const QString &company)
     ASSERT_EQ(wizard.result(), QDialog::Accepted) << "初始账套 did not finish";
     for (const TShownMessage &shown : quiet.Shown)
         ADD_FAILURE() << "初始账套 said: " << shown.Text.toStdString();
-    ASSERT_EQ(GetServerParam(QStringLiteral("InitSetup")), QStringLiteral("T"));
+    ASSERT_EQ(StoredParameter(QStringLiteral("InitSetup")), QStringLiteral("T"));
 }
 
 // 启用账套 in that period (1..12), the question and the result answered 确定.
 inline void OpenBooksIn(int period)
 {
-    if (GetServerParam(QStringLiteral("iniover")) == QLatin1String("1"))
+    if (StoredParameter(QStringLiteral("iniover")) == QLatin1String("1"))
         return;
     TMessageFormScript answers({QStringLiteral("myok"), QStringLiteral("myok")});
     SetEditInputBoxHook([period](TfrmEditInputBox &box) {
@@ -50,7 +50,7 @@ inline void OpenBooksIn(int period)
     }
     SetEditInputBoxHook({});
     ASSERT_EQ(answers.Shown.value(1).Text, QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
-    ASSERT_EQ(GetServerParam(QStringLiteral("period")), QString::number(period));
+    ASSERT_EQ(StoredParameter(QStringLiteral("period")), QString::number(period));
 }
 
 inline void StartNewSet(const QString &company, int period)
