@@ -16,7 +16,6 @@
 #include "uMessageForm.h"
 #include "uSelectDateWindow.h"
 
-#include <QFontMetrics>
 #include <QToolBar>
 
 namespace {
@@ -76,27 +75,6 @@ QStringList HeadingsOf(QChar mode)
     return {QStringLiteral("行号"),     QStringLiteral("编号"),     QStringLiteral("名称"),     QStringLiteral("规格型号"),
             QStringLiteral("入账日期"), QStringLiteral("使用月份（工作量）"), QStringLiteral("入账原值"),
             QStringLiteral("累计折旧"), QStringLiteral("残值率%")};
-}
-
-// Each column as wide as its heading in bold, the dates as a date and the amounts as a hundred
-// millions, so that a long name never narrows an amount; the name as ten characters.
-void SizeColumns(TStringExGrid &grid, int nameColumn, const QList<int> &amounts)
-{
-    QFont bold = grid.font();
-    bold.setBold(true);
-    const QFontMetrics heading(bold), cell(grid.font());
-    constexpr int padding = 12;
-    for (int col = 1; col < grid.ColCount(); ++col) {
-        const QString text = grid.GridCols()[col]->Caption();
-        int width = heading.horizontalAdvance(text) + padding;
-        if (amounts.contains(col))
-            width = std::max(width, cell.horizontalAdvance(QStringLiteral("999,999,999.99")) + padding);
-        else if (text.endsWith(QStringLiteral("日期")))
-            width = std::max(width, cell.horizontalAdvance(QStringLiteral("2000-12-31")) + padding);
-        else if (col == nameColumn)
-            width = std::max(width, cell.horizontalAdvance(QStringLiteral("固定资产名称名称名称")) + padding);
-        grid.SetColWidths(col, width);
-    }
 }
 
 } // namespace
@@ -167,7 +145,6 @@ void TfrmFixAdd::SetUpGrid()
         MainGrid->GridCols()[col]->SetDataTypePro(dpDecimal);
         MainGrid->GridCols()[col]->Alignment = taRightJustify;
     }
-    SizeColumns(*MainGrid, m_mode == u'Z' ? 3 : 2, amounts);
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->LinkGrid()->SetColCount(lColumns);
     MainGrid->SetDrawFooter(false);
