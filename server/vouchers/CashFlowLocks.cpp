@@ -54,12 +54,19 @@ void moveCashFlowLock(const Database &db, qint64 from, qint64 to)
     if (!cashFlowLockHolder(db, from))
         return;
     ServerWrite serverRows(db);
-    if (to > 0) {
-        db.execute(QStringLiteral("UPDATE CashFlowLock SET BillID = ? WHERE BillID = ?"), {to, from});
-        db.execute(QStringLiteral("UPDATE AAAAAHR SET CASHFLOWLOCK = 1 WHERE BillID = ?"), {to});
-    } else {
-        db.execute(QStringLiteral("DELETE FROM CashFlowLock WHERE BillID = ?"), {from});
-    }
+    db.execute(QStringLiteral("UPDATE CashFlowLock SET BillID = ? WHERE BillID = ?"), {to, from});
+    db.execute(QStringLiteral("UPDATE AAAAAHR SET CASHFLOWLOCK = 1 WHERE BillID = ?"), {to});
+}
+
+void dropCashFlowLocks(const Database &db, const QString &heads, const QVariantList &binds)
+{
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM CashFlowLock WHERE BillID IN (SELECT BillID FROM AAAAAHR WHERE %1)").arg(heads), binds);
+}
+
+void dropCashFlowLock(const Database &db, qint64 billId)
+{
+    dropCashFlowLocks(db, QStringLiteral("BillID = ?"), {billId});
 }
 
 void registerCashFlowLocks(OperationRegistry &operations)

@@ -1,5 +1,6 @@
 #include "ModuleVouchers.h"
 
+#include "CashFlowLocks.h"
 #include "Database.h"
 #include "ResultCodes.h"
 #include "Session.h"
@@ -98,6 +99,7 @@ void withdrawModuleVoucher(Session &session, int moduleNumber, qint64 origin, co
     for (const QVariantList &r : rows.rows) {
         recordVoucherAction(db, r[0].toLongLong(), action, session.operatorId());
         logVoucherChange(session, db, r[0].toLongLong(), QStringLiteral("删除"));
+        dropCashFlowLock(db, r[0].toLongLong());
         db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {r[0]});
     }
 }

@@ -1,5 +1,6 @@
 #include "VoucherHeads.h"
 
+#include "CashFlowLocks.h"
 #include "Database.h"
 
 namespace server {
@@ -53,6 +54,7 @@ void redateModuleVouchers(const Database &db, int moduleNumber, qint64 origin, c
 
 void deleteServerVoucher(const Database &db, qint64 billId)
 {
+    dropCashFlowLock(db, billId);
     db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
 }
 
@@ -60,12 +62,14 @@ void deleteAllVouchers(const Database &db, bool withDrafts)
 {
     ServerWrite serverRows(db);
     if (withDrafts) {
+        dropCashFlowLocks(db, QStringLiteral("1 = 1"));
         db.execute(QStringLiteral("DELETE FROM AAAAAHM"));
         db.execute(QStringLiteral("DELETE FROM AAAAAHO"));
         db.execute(QStringLiteral("DELETE FROM AAAAAHR"));
         return;
     }
     const QString vouchers = QStringLiteral("Draft <> 1");
+    dropCashFlowLocks(db, vouchers);
     db.execute(QStringLiteral("DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO "
                               "WHERE BillID IN (SELECT BillID FROM AAAAAHR WHERE %1))")
                    .arg(vouchers));

@@ -730,7 +730,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
         recordVoucherAction(db, staged->id, QStringLiteral("replace %1").arg(stored->id), session.operatorId());
     } else {
         moveJournalLinks(db, stored->id, 0);
-        moveCashFlowLock(db, stored->id, 0);
+        dropCashFlowLock(db, stored->id);
     }
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());
@@ -778,6 +778,7 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
         return refused;
     recordVoucherAction(session.database(), billId, QStringLiteral("delete"), session.operatorId());
     logVoucherChange(session, session.database(), billId, QStringLiteral("删除"));
+    dropCashFlowLock(session.database(), billId);
     session.database().execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "VoucherState.h"
 
+#include "CashFlowLocks.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -248,6 +249,7 @@ std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)
         if (!row[2].toString().isEmpty())
             moveBalances(db, billId, -1);
         recordVoucherAction(db, billId, QStringLiteral("delete reversal pair"), session.operatorId());
+        dropCashFlowLock(db, billId);
         db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
     }
     return std::nullopt;

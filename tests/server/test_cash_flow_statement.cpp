@@ -10,6 +10,7 @@
 #include "StatementComputeCalls.h"
 
 #include <QTest>
+#include <functional>
 #include <map>
 
 namespace {
@@ -318,6 +319,62 @@ TEST_F(CashFlowStatement, AVouchersLockFollowsItThroughAnEditAndGoesWithItsDelet
     EXPECT_EQ(locks(), (QList<std::pair<qint64, QString>>{{edited.id, QStringLiteral("00000")}}));
 
     ASSERT_EQ(maker->deleteVoucher(edited.id).result, 0);
+    EXPECT_TRUE(locks().isEmpty());
+
+    // Every road that deletes a finished voucher takes its lock along: none leaves an orphan.
+    const QString materials = leaf(QStringLiteral("1403"));
+    const auto procedure = [&](const QString &name, const QVariantMap &params, const QString &answer) {
+        return paramValue(maker->runProcedure(name, params), answer).toInt();
+    };
+    const auto rebuild = [&](int clearDrafts) {
+        return procedure(QStringLiteral("AAAABHL"),
+                         {{QStringLiteral("@szCurOperateId"), QStringLiteral("00000")}, {QStringLiteral("@lBeginPeriod"), -1},
+                          {QStringLiteral("@lBakDly"), clearDrafts}, {QStringLiteral("@lBasicinfo"), 1},
+                          {QStringLiteral("@iClearGD"), 1}, {QStringLiteral("@iClearGZ"), 1}, {QStringLiteral("@iClearCN"), -1}},
+                         QStringLiteral("@RETURN_VALUE"));
+    };
+    const struct {
+        const char *road;
+        bool reversed;   // a posted voucher and its red reversal, both locked
+        std::function<int(qint64 voucher, qint64 red)> take;
+    } roads[] = {
+        {"DeleteVoucher", false, [&](qint64 voucher, qint64) { return maker->deleteVoucher(voucher).result; }},
+        {"the delete procedure on a finished voucher", false,
+         [&](qint64 voucher, qint64) {
+             return procedure(QStringLiteral("AAAABEA"), {{QStringLiteral("@prm_vchcode"), voucher}}, QStringLiteral("@prm_AppCode"));
+         }},
+        {"the delete procedure on a red-reversal pair", true,
+         [&](qint64, qint64 red) {
+             return procedure(QStringLiteral("AAAABEA"), {{QStringLiteral("@prm_vchcode"), red}}, QStringLiteral("@prm_AppCode"));
+         }},
+        {"a system rebuild keeping the drafts", false, [&](qint64, qint64) { return rebuild(0); }},
+        {"a system rebuild clearing the drafts", false, [&](qint64, qint64) { return rebuild(1); }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        // Only a posted voucher is reversed; the other roads take an unposted one.
+        const QList<TestLine> lines{{materials, 40, 0}, {sales, 0, 40}};
+        const qint64 voucher = r.reversed ? postVoucher(dayIn(1, 6), lines) : maker->saveVoucher(dayIn(1, 6), lines).id;
+        ASSERT_GT(voucher, 0);
+        QList<qint64> locked{voucher};
+        if (r.reversed) {
+            ASSERT_EQ(procedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(1, 20)}, {QStringLiteral("@nVchcode"), voucher}},
+                                QStringLiteral("@RETURN_VALUE")),
+                      0);
+            locked << maker->queryRows(QStringLiteral("SELECT BillID FROM AAAAAHR WHERE AbolishID = %1").arg(voucher))
+                          .rows.value(0).value(0).toLongLong();
+            ASSERT_GT(locked.last(), 0);
+        }
+        for (const qint64 id : locked)
+            ASSERT_EQ(call(*maker, QStringLiteral("LockCashFlowVoucher"), {id, QStringLiteral("00000"), 1, 0}), 1);
+        ASSERT_EQ(r.take(voucher, locked.value(1)), 0);
+        for (const qint64 id : locked) {
+            EXPECT_TRUE(maker->queryRows(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = %1").arg(id)).rows.isEmpty())
+                << "the voucher went";
+            EXPECT_TRUE(maker->queryRows(QStringLiteral("SELECT 1 FROM CashFlowLock WHERE BillID = %1").arg(id)).rows.isEmpty())
+                << "its lock went with it";
+        }
+    }
     EXPECT_TRUE(locks().isEmpty());
 }
 
