@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "DataFields.h"
@@ -21,13 +22,40 @@ bool ChangesSetState(const char *name)
     return names.contains(QByteArray(name));
 }
 
+// The stored procedures whose server side writes the set's parameters or options, run by
+// name through TQueryDataSet or by an SQL text (OpenQuery, ExecSql...).
+const QStringList &ProceduresChangingSetState()
+{
+    static const QStringList names{QStringLiteral("AAAABFM"),    // an option
+                                   QStringLiteral("AAAABHL"),    // system rebuild: period, INIOVER, cashier
+                                   QStringLiteral("AAAABLA")};   // industry chart: AccountVocation
+    return names;
+}
+
+// An SQL text that names one of those procedures; the text is not parsed, so a mention
+// alone costs one more read of the state.
+bool TextRunsProcedureChangingSetState(wire::OperationCall::Named args)
+{
+    static const QRegularExpression named(
+        QStringLiteral("\\b(%1)\\b").arg(ProceduresChangingSetState().join(u'|')), QRegularExpression::CaseInsensitiveOption);
+    for (const auto &[key, value] : args)
+        if (qstrcmp(key, "Sql") == 0 && named.match(value.toString()).hasMatch())
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool ProcedureChangesSetState(const QString &Name)
+{
+    return ProceduresChangingSetState().contains(Name.trimmed(), Qt::CaseInsensitive);
+}
 
 wire::OperationCall IVornServerAllDisp::Invoke(const char *name, wire::OperationCall::Named args)
 {
     wire::OperationCall call = wire::OperationCall::named(QLatin1String(name), args);
     call.take(m_connection->AppServer().Call(call.request()));
-    if (ChangesSetState(name))
+    if (ChangesSetState(name) || TextRunsProcedureChangingSetState(args))
         SetState::Forget();
     return call;
 }

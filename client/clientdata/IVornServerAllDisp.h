@@ -28,6 +28,10 @@ struct WorkLogEntry {
     QString Content{};
 };
 
+// True for a stored procedure whose server side writes the set's parameters or options:
+// what the client keeps of the set's state is read anew after it runs.
+bool ProcedureChangesSetState(const QString &Name);
+
 class IVornServerAllDisp
 {
 public:

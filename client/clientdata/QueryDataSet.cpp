@@ -1,11 +1,24 @@
 #include "QueryDataSet.h"
 #include "ClientLog.h"
+#include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
 #include "Messages.h"
 #include "ResultCodes.h"
 #include "ResultMessages.h"
+
+namespace {
+
+// A procedure that wrote the set's parameters leaves the kept state behind the server's; its
+// errors are raised before this is reached.
+void ForgetSetStateAfter(const QString &procedure)
+{
+    if (ProcedureChangesSetState(procedure))
+        SetState::Forget();
+}
+
+} // namespace
 
 TQueryDataSet::TQueryDataSet(QObject *owner) : TClientDataSet(owner)
 {
@@ -56,6 +69,7 @@ void TQueryDataSet::DoExecute(TParams &params)
 void TQueryDataSet::ServerExecute(const QString &Name, const QString &CommandText, TParams &ProcParams)
 {
     ExecuteWith(CommandText, ProcParams, OwnerData(Name));
+    ForgetSetStateAfter(Name);
 }
 
 wire::Request TQueryDataSet::ExecuteRequest() const
@@ -65,7 +79,9 @@ wire::Request TQueryDataSet::ExecuteRequest() const
 
 wire::DataPacket TQueryDataSet::DoGetRecords(int count, const QString &commandText, TParams &params)
 {
-    return GetRecordsWith(count, commandText, params, OwnerData(m_procedureName));
+    wire::DataPacket rows = GetRecordsWith(count, commandText, params, OwnerData(m_procedureName));
+    ForgetSetStateAfter(m_procedureName);
+    return rows;
 }
 
 QVariant TQueryDataSet::DoRowRequest(const QVariant &row, int requestType, const QVariant &)

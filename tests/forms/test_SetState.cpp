@@ -6,14 +6,17 @@
 #include "QStringPrint.h"
 #include "TestPaths.h"
 
+#include "QueryDataSet.h"
 #include "SetState.h"
 #include "SystemOptions.h"
+#include "uDataModule1.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
@@ -107,4 +110,37 @@ TEST_F(SetStateTest, TheStateIsReadAfterLoginAndAnewAsACommandStarts)
     EXPECT_EQ(SetState::Text(QStringLiteral("autobackupday ")), QStringLiteral("9"));
     EXPECT_EQ(stored("AutoBackupDay"), QStringLiteral("9"));
     EXPECT_FALSE(SetState::Write(QString(), QStringLiteral("x")));
+}
+
+TEST_F(SetStateTest, AProcedureThatWritesTheStateDropsWhatTheClientKept)
+{
+    // Once run by name through its data set, once in an SQL text: each flips the option on
+    // the server, and the kept state follows with no command started in between.
+    const auto flipByProcedure = [](int stats) {
+        TQueryDataSet ds;
+        return ds.CallProcedure(QStringLiteral("AAAABFM"),
+                                {{QStringLiteral("@prm_ModuleNo"), 0},
+                                 {QStringLiteral("@prm_ConID"), SetOption::ForeignCurrency},
+                                 {QStringLiteral("@prm_Stats"), stats}},
+                                TProcedureMode::Execute);
+    };
+    const auto flipByText = [](int stats) {
+        int result = -1;
+        DataModule1->GetAppServer().OpenQuery(
+            QStringLiteral("exec AAAABFM 0, %1, %2").arg(SetOption::ForeignCurrency).arg(stats), result);
+        return result;
+    };
+    for (const auto &flip : {std::function<int(int)>(flipByProcedure), std::function<int(int)>(flipByText)}) {
+        const bool before = SetState::Option(SetOption::ForeignCurrency);
+        ASSERT_EQ(flip(before ? 0 : 1), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = 88")), before ? "0" : "1");
+        EXPECT_EQ(SetState::Option(SetOption::ForeignCurrency), !before);
+    }
+    // A procedure that writes nothing of the state leaves it as kept.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '别处改的名称' WHERE Name = 'CO_LongName'"));
+    const QString kept = SetState::CompanyName();
+    TQueryDataSet options;
+    ASSERT_EQ(options.CallProcedure(QStringLiteral("AAAABET"), {{QStringLiteral("@prm_ModuleNo"), 0}}, TProcedureMode::Open), 0);
+    EXPECT_EQ(SetState::CompanyName(), kept);
+    EXPECT_NE(kept, QStringLiteral("别处改的名称"));
 }
