@@ -95,6 +95,9 @@ public:
     // Computes the shown definition for the chosen period and shows the figures.
     bool ComputeStatement();
     bool SaveFormulas();
+    // The definition grid's rows below the letters and titles: the grid keeps at least 200
+    // rows, so that rows can be added below the last line without inserting.
+    static constexpr int kDefinitionRows = 198;
     // The rows of MainGrid or FormulaGrid below the titles, cells A, B, ...
     QList<QStringList> ShownRows(const TStringExGrid &grid) const;
 
@@ -134,6 +137,9 @@ protected:
 
 private:
     void FillFormulaGrid();
+    void PadDefinition();
+    // The definition as saved: the empty rows the grid keeps below the last line are not.
+    QList<QStringList> DefinitionToStore() const;
     // The first failing cell of the last computation, in a box.
     void ShowFirstError();
     QString ReportFootnote() const;

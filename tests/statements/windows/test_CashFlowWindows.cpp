@@ -214,7 +214,7 @@ TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComput
     statement->tbRefresh->trigger();
     const ComputedStatement expected = computeStoredStatement(client, -300, 1);
     ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-    EXPECT_EQ(statement->ShownRows(*statement->MainGrid), expected.values);
+    EXPECT_EQ(filledLines(statement->ShownRows(*statement->MainGrid)), filledLines(expected.values));
     EXPECT_EQ(statement->MainGrid->GridCols()[3]->Caption(), QStringLiteral("金额"));
     // Every movement of January assigned: the net increase is the closing less the opening cash.
     EXPECT_EQ(expected.amount(u'C', 23), expected.amount(u'C', 25) - expected.amount(u'C', 24));

@@ -82,7 +82,8 @@ protected:
                 cell = w.ShownCell(cell);
         return rows;
     }
-    static QList<QStringList> shownValues(const TfrmZcfz &w) { return w.ShownRows(*w.MainGrid); }
+    // The statement's lines as shown, without the empty rows the grid keeps below them.
+    static QList<QStringList> shownValues(const TfrmZcfz &w) { return filledLines(w.ShownRows(*w.MainGrid)); }
     // Types the formula into the cell (column letter from A, report row from 1) as the
     // operator does in the formula box, and takes it with Enter.
     static void typeFormula(TfrmZcfz &w, int col, int row, const QString &text)
@@ -107,7 +108,7 @@ protected:
             computeStatement(client, storedDefinition(client, key, int(w.Kind.Columns.size())), w.Kind.Kind,
                              yearMode ? currentPeriod() : month(), yearMode);
         ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-        EXPECT_EQ(shownValues(w), expected.values) << w.Kind.Name.toStdString() << (yearMode ? " year" : " month");
+        EXPECT_EQ(shownValues(w), filledLines(expected.values)) << w.Kind.Name.toStdString() << (yearMode ? " year" : " month");
     }
     // 计算 through 选择报表日期: the month, or 0 for 本年度.
     static void compute(TfrmZcfz &w, int month)
@@ -151,7 +152,7 @@ TEST_F(StatementWindow, ShowsTheFiguresTheServerComputesForTheChosenMonth)
         compute(*w, month());
         const ComputedStatement expected = computeStoredStatement(client, key, month());
         ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-        EXPECT_EQ(shownValues(*w), expected.values) << command.toStdString();
+        EXPECT_EQ(shownValues(*w), filledLines(expected.values)) << command.toStdString();
         EXPECT_TRUE(w->LastErrors.isEmpty()) << w->LastErrors.join(u'\n').toStdString();
         EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("%1年%2月报表").arg(dm().GetWorkingDate().year()).arg(month()));
         // The books move the figures: some money cell is not zero, and money is right-aligned.
@@ -204,7 +205,7 @@ TEST_F(StatementWindow, InsertedAndDeletedRowsRenumberTheReferencesBelowAndTheSa
     EXPECT_EQ(w->Pool, before) << "deleting the inserted row puts every reference back";
 
     w->tbSave->trigger();
-    EXPECT_EQ(storedDefinition(client, -200, 4), before);
+    EXPECT_EQ(storedDefinition(client, -200, 4), filledLines(before)) << "the empty rows below the last line are not stored";
     EXPECT_FALSE(w->Modified);
 }
 
@@ -232,28 +233,63 @@ TEST_F(StatementWindow, TheReportListDeletesAReportTypeWithItsRowsThroughTheServ
         EXPECT_NE(listed.SelfID, 7001) << "the list is filled again";
 }
 
+// The definition grid keeps 200 rows (letters, titles, 198 lines), empty below the last line.
+// The balance sheet inserts into the half of the current column: below the lines there is room,
+// so that half moves down a row inside the grid; a line in the grid's last row gets a row put
+// in before it, so nothing leaves the grid.
 TEST_F(StatementWindow, TheBalanceSheetMovesOnlyTheHalfOfTheCurrentColumn)
 {
     TfrmZcfz *w = open(QStringLiteral("资产负债表"));
     ASSERT_NE(w, nullptr);
     w->TabControl1->setCurrentIndex(1);
     const QList<QStringList> before = w->Pool;
+    const qsizetype lines = filledLines(before).size();
+    ASSERT_EQ(before.size(), TfrmZcfz::kDefinitionRows);
+    ASSERT_GT(lines, 20);
+    ASSERT_LT(lines, before.size());
+    EXPECT_EQ(w->FormulaGrid->RowCount(), TfrmZcfz::kDefinitionRows + 1) << "the titles' row and the lines";
+    EXPECT_EQ(w->MainGrid->RowCount(), TfrmZcfz::kDefinitionRows + 1);
+    EXPECT_EQ(filledLines(w->ShownRows(*w->MainGrid)).size(), lines);
+
     w->FormulaGrid->SetCol(2);
     w->FormulaGrid->SetRow(3);
     w->btnInsertClick();
-    // The totals row is in use in both halves: a row goes in before it, so it moves down whole.
-    const qsizetype last = before.size() - 1;
-    ASSERT_EQ(w->Pool.size(), before.size() + 1);
-    for (int c = 4; c < 8; ++c) {
-        for (int r = 0; r < last; ++r)
+    ASSERT_EQ(w->Pool.size(), before.size());
+    for (int r = 0; r < before.size(); ++r) {
+        for (int c = 4; c < 8; ++c)
             EXPECT_EQ(w->Pool[r][c], before[r][c]) << "the right half stays, row " << r + 1;
-        EXPECT_TRUE(w->Pool[last][c].isEmpty());
-        EXPECT_EQ(w->Pool[last + 1][c], before[last][c]);
+        for (int c = 0; c < 4; ++c) {
+            if (r < 2)
+                EXPECT_EQ(w->Pool[r][c], before[r][c]);
+            else if (r == 2)
+                EXPECT_TRUE(w->Pool[r][c].isEmpty());
+            else
+                EXPECT_EQ(w->Pool[r][c], ShiftFormulaRows(before[r - 1][c], 3, true)) << "row " << r + 1;
+        }
     }
+    EXPECT_EQ(w->Pool[lines][0], before[lines - 1][0]) << "the assets' total moved down a row";
+
+    // A remark in the grid's last row, right half; then an insert there.
+    typeFormula(*w, 4, TfrmZcfz::kDefinitionRows, QStringLiteral("备注"));
+    const QList<QStringList> full = w->Pool;
+    ASSERT_EQ(full.last()[4], QStringLiteral("备注"));
+    w->FormulaGrid->SetCol(6);
+    w->FormulaGrid->SetRow(5);
+    w->btnInsertClick();
+    ASSERT_EQ(w->Pool.size(), full.size() + 1);
+    const qsizetype added = full.size() - 1;
     for (int c = 0; c < 4; ++c) {
-        EXPECT_TRUE(w->Pool[2][c].isEmpty());
-        EXPECT_EQ(w->Pool[3][c], ShiftFormulaRows(before[2][c], 3, true));
+        for (int r = 0; r < added; ++r)
+            EXPECT_EQ(w->Pool[r][c], full[r][c]) << "the left half stays, row " << r + 1;
+        EXPECT_TRUE(w->Pool[added][c].isEmpty());
+        EXPECT_EQ(w->Pool.last()[c], full.last()[c]);
     }
+    for (int c = 4; c < 8; ++c) {
+        EXPECT_TRUE(w->Pool[4][c].isEmpty());
+        for (int r = 5; r <= added; ++r)
+            EXPECT_EQ(w->Pool[r][c], ShiftFormulaRows(full[r - 1][c], 5, true)) << "row " << r + 1;
+    }
+    EXPECT_EQ(w->Pool.last()[4], QStringLiteral("备注")) << "the last line stays last";
     w->Modified = false;
 }
 
@@ -459,7 +495,7 @@ TEST_F(StatementWindow, PrintsToPdfAndExportsToXlsWithTheServersFigures)
     ASSERT_NE(w, nullptr);
     compute(*w, month());
     const ComputedStatement expected = computeStoredStatement(client, -200, month());
-    ASSERT_EQ(shownValues(*w), expected.values);
+    ASSERT_EQ(shownValues(*w), filledLines(expected.values));
     ASSERT_FALSE(w->TovEdit1->text().isEmpty()) << "the company's name from the set";
 
     PdfOutput pdf;
@@ -659,11 +695,11 @@ TEST_F(StatementWindow, CustomReportTypesAreMadeInTheListAndComputedAsTheServerD
     typeFormula(*w, 1, 1, QStringLiteral("1"));
     typeFormula(*w, 2, 1, QStringLiteral("=SY(5001,本年贷方累计)-SY(5001,本年借方累计)"));
     w->tbSave->trigger();
-    EXPECT_EQ(storedDefinition(client, made, 3), w->Pool);
+    EXPECT_EQ(storedDefinition(client, made, 3), filledLines(w->Pool));
     compute(*w, month());
     const ComputedStatement expected = computeStatement(client, w->Pool, int(made), month());
     ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-    EXPECT_EQ(shownValues(*w), expected.values);
+    EXPECT_EQ(shownValues(*w), filledLines(expected.values));
     EXPECT_FALSE(expected.amount(u'C', 1).isZero()) << "the demonstration set has sales";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("1"))
         << "the computed report is kept under its type";
@@ -805,7 +841,7 @@ TEST_F(StatementWindow, FormulasAreShownByCodeKeptByIdAndExportedByCode)
     EXPECT_EQ(w->Pool[3][3], QStringLiteral("=ZCFZ(%1,期末借方)").arg(id(QStringLiteral("1002"))));
     EXPECT_EQ(w->FormulaGrid->Cells(4, 4), QStringLiteral("=ZCFZ(1002,期末借方)"));
     w->tbSave->trigger();
-    EXPECT_EQ(storedDefinition(client, -100, 8), w->Pool);
+    EXPECT_EQ(storedDefinition(client, -100, 8), filledLines(w->Pool));
     const QList<QStringList> saved = w->Pool, shown = shownDefinition(*w);
 
     // Compact: the function name left out, the box closed to edits.
