@@ -485,9 +485,8 @@ void TfrmZcfz::tbRefreshClick()
         SetAudited(QString());
     }
     // The computed figures are a report of their own: the saved report shown before stays as
-    // saved, and its footnote goes with it.
+    // saved; its footnote stays the window's for the reports computed after it.
     OpenReportId = 0;
-    Footnote.clear();
     YearMode = month == 0;
     ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
@@ -496,8 +495,7 @@ void TfrmZcfz::tbRefreshClick()
     // The computed report becomes the working head's rows (a custom report's new saved
     // report), to be audited or reopened.
     const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
-    Footnote = ReportFootnote();
-    if (!SaveReport(name, Footnote, false))
+    if (!SaveReport(name, ReportFootnote(), false))
         return;
     TabControl1->setCurrentIndex(0);
 }

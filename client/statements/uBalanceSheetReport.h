@@ -164,8 +164,9 @@ private:
     void BuildPrintPanel();
     QString ReportFile(bool save);
     QString FCompanyName;
-    // The footnote of the report shown: the open saved report's, or the last computation's;
-    // empty when the report date and company make it.
+    // The footnote an opened saved report brought, kept for the reports computed after it;
+    // empty while the company and the report date as shown make it, so that a changed date
+    // reaches the next report.
     QString Footnote;
     // The selected formula cell and its text when selected (to see a change).
     int FEditCol = 0, FEditRow = 0;

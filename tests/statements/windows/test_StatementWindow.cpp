@@ -988,6 +988,22 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
         }
     }
     ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
+
+    // A saved report opened brings its footnote, which the reports computed after it keep.
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (LongName, Memo, ColCount, Tag) VALUES ('二月利润表', '经理已签', 5, -2)"));
+    const qint64 signedReport = Scalar(QStringLiteral("select max(SelfID) from AAAAAGN where Tag = -2")).toLongLong();
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == signedReport)
+                list.MainGrid->SetRow(r + 1);
+        list.btnOK->click();
+    });
+    w->tbOpen->trigger();
+    ASSERT_EQ(w->OpenReportId, signedReport);
+    for (int i = 0; i < 2; ++i) {
+        compute(*w, month());
+        EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000")), QStringLiteral("经理已签")) << i;
+    }
 }
 
 // 审核 of an open saved report saves the shown figures into that report and audits it, in one
