@@ -146,6 +146,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     tbFind->setVisible(false);
 
     ReportMonth = std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12);
+    Footnote = Kind.Memo;
 
     // 打开报表, 审核, 锁定, 计算, 保存公式, 退出; the base window's set-up items stay hidden.
     tbOpen->setText(QStringLiteral("打开报表"));
@@ -541,6 +542,7 @@ bool LoadCustomKind(int Id, TStatementKind &Kind)
     head->First();
     Kind.Kind = Id;
     Kind.Name = head->FieldByName(QStringLiteral("LongName")).AsString();
+    Kind.Memo = head->FieldByName(QStringLiteral("Memo")).AsString();
     Kind.Columns.clear();
     const int count = std::clamp(head->FieldByName(QStringLiteral("ColCount")).AsString().toInt(), 1, 26);
     for (int c = 0; c < count; ++c)

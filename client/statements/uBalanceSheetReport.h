@@ -28,6 +28,7 @@ struct TStatementKind {
     int Kind = 0;
     QString Name;
     QList<std::tuple<QString, int, bool>> Columns;   // data columns, A first
+    QString Memo;                                    // a custom type's remark: its reports' footnote
     bool Custom() const { return Kind > 0; }
     qint64 DefinitionKey() const { return Custom() ? Kind : qint64(Kind) * 100; }
     int HeadTag() const { return Custom() ? Kind : Kind * 1000; }

@@ -703,6 +703,8 @@ TEST_F(StatementWindow, CustomReportTypesAreMadeInTheListAndComputedAsTheServerD
     EXPECT_FALSE(expected.amount(u'C', 1).isZero()) << "the demonstration set has sales";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("1"))
         << "the computed report is kept under its type";
+    EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("按月"))
+        << "the type's remark is its reports' footnote";
 
     // Locked, the type keeps its titles: the type dialog shows the refusal and stays open.
     w->tbLockFormula->trigger();
