@@ -434,8 +434,10 @@ void TfrmZcfz::EnableCommands(bool enabled)
 {
     for (QAction *a : {tbSelect, tbConversion, tbCompare, tbLockFormula, tbCheckFormula, tbFormulaGuide, tbRefresh, tbSave})
         a->setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
         ApplyLockState();
+        SetAudited(AuditEID);
+    }
 }
 
 void TfrmZcfz::ShowValues(const QList<QStringList> &values)

@@ -70,6 +70,8 @@ void TfrmZcfz::SetAudited(const QString &auditor)
 {
     AuditEID = auditor;
     tbSelect->setChecked(!AuditEID.isEmpty());
+    // Another operator's audit is his to withdraw.
+    tbSelect->setEnabled(AuditEID.isEmpty() || AuditEID == DataModule1->GetOperatorID());
 }
 
 void TfrmZcfz::tbSelectClick()

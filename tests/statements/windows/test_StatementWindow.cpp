@@ -1056,6 +1056,35 @@ TEST_F(StatementWindow, TheAuditSavesIntoTheOpenReportAndIgnoreKeepsTheFiguresSh
     ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
 }
 
+// A saved report another operator audited opens audited, its 审核 closed to this operator;
+// the figures computed after it are his own to audit.
+TEST_F(StatementWindow, AnotherOperatorsAuditIsHisToWithdraw)
+{
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (LongName, Memo, ColCount, Tag, AuditEID) VALUES ('他审的表', '', 5, -2, '00004')"));
+    const qint64 report = Scalar(QStringLiteral("select max(SelfID) from AAAAAGN where Tag = -2")).toLongLong();
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->tbSelect->isEnabled());
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == report)
+                list.MainGrid->SetRow(r + 1);
+        list.btnOK->click();
+    });
+    w->tbOpen->trigger();
+    ASSERT_EQ(w->OpenReportId, report);
+    EXPECT_TRUE(w->tbSelect->isChecked());
+    EXPECT_FALSE(w->tbSelect->isEnabled());
+    EXPECT_TRUE(w->tbRefresh->isEnabled());
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        compute(*w, month());
+    }
+    EXPECT_FALSE(w->tbSelect->isChecked());
+    EXPECT_TRUE(w->tbSelect->isEnabled());
+    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00004"));
+}
+
 // The balance sheet prints on one page, its columns as wide as their text: no item name cut.
 TEST_F(StatementWindow, TheBalanceSheetPrintsOnOnePageWithWholeNames)
 {
