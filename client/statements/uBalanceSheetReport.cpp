@@ -496,10 +496,9 @@ void TfrmZcfz::tbRefreshClick()
         return;
     ShowFirstError();
     // The computed report becomes the working head's rows (a custom report's new saved
-    // report), to be audited or reopened.
+    // report), to be audited or reopened; the figures show whatever came of the save.
     const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
-    if (!SaveReport(name, ReportFootnote(), false))
-        return;
+    SaveReport(name, ReportFootnote(), false);
     TabControl1->setCurrentIndex(0);
 }
 

@@ -980,6 +980,7 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
 
     // A head that cannot be saved (audited meanwhile): 重试 tries again, 中止 gives up.
     ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
+    w->TabControl1->setCurrentIndex(1);
     {
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("mycancel")});
         compute(*w, month());
@@ -989,6 +990,7 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
             EXPECT_EQ(shown.Buttons, QStringLiteral("myabortretryignore"));
         }
     }
+    EXPECT_EQ(w->TabControl1->currentIndex(), 0) << "the figures are shown, unsaved";
     ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
 
     // A saved report opened brings its footnote, which the reports computed after it keep.
