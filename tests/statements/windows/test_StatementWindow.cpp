@@ -1,10 +1,9 @@
 // The statement window from the main window's menu on the demonstration set with its books,
 // logged in as the login wizard does: it shows the figures the server computes, edits and
 // saves formulas with their row references renumbered, keeps another operator from locked
-// formulas, and audits and reopens a report without computing over it.
+// formulas, prints, exports and exchanges report files. Its reports: test_StatementReports.cpp.
 
-#include "LoggedInTest.h"
-#include "StatementComputeCalls.h"
+#include "StatementWindowTest.h"
 
 #include "DesktopFiles.h"
 #include "FormulaWizardForm.h"
@@ -49,100 +48,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-class StatementWindow : public LoggedInTest {
-public:
-    StatementWindow() : LoggedInTest(LoginOn(LoginSet::DemoBooks)) {}
-
-protected:
-    void SetUp() override
-    {
-        LoggedInTest::SetUp();
-        ASSERT_TRUE(seeded::logIn(client, server().port(), setName(), QStringLiteral("00000")));
-    }
-    void TearDown() override
-    {
-        TfrmZcfz::AskReportFile = nullptr;
-        LoggedInTest::TearDown();
-    }
-
-    TfrmZcfz *open(const QString &command)
-    {
-        mainWindow().RunCommand(command);
-        return activeWindow<TfrmZcfz>();
-    }
-    static QList<QStringList> shownDefinition(const TfrmZcfz &w) { return w.ShownRows(*w.FormulaGrid); }
-    // The definition as the formula grid shows it: subjects by code.
-    static QList<QStringList> shownForm(const TfrmZcfz &w, QList<QStringList> rows)
-    {
-        for (QStringList &row : rows)
-            for (QString &cell : row)
-                cell = w.ShownCell(cell);
-        return rows;
-    }
-    // The statement's lines as shown, without the empty rows the grid keeps below them.
-    static QList<QStringList> shownValues(const TfrmZcfz &w) { return filledLines(w.ShownRows(*w.MainGrid)); }
-    // Types the formula into the cell (column letter from A, report row from 1) as the
-    // operator does in the formula box, and takes it with Enter.
-    static void typeFormula(TfrmZcfz &w, int col, int row, const QString &text)
-    {
-        w.FormulaGrid->SetCol(col + 1);
-        w.FormulaGrid->SetRow(row);
-        w.FormulaEdit->setFocus();
-        w.FormulaEdit->selectAll();
-        // Chinese arrives as the input method's commit.
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(w.FormulaEdit, &commit);
-        QTest::keyClick(w.FormulaEdit, Qt::Key_Return);
-    }
-    int month() { return dm().GetWorkingDate().month(); }
-    // The whole year is computed up to the set's current period.
-    static int currentPeriod() { return StrToIntLead(GetCurrentPeriodText()); }
-    // The figures shown against the server's computation of the stored definition.
-    void expectServerFigures(const TfrmZcfz &w, qint64 key, bool yearMode)
-    {
-        const ComputedStatement expected =
-            computeStatement(client, storedDefinition(client, key, int(w.Kind.Columns.size())), w.Kind.Kind,
-                             yearMode ? currentPeriod() : month(), yearMode);
-        ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-        EXPECT_EQ(shownValues(w), filledLines(expected.values)) << w.Kind.Name.toStdString() << (yearMode ? " year" : " month");
-    }
-    // 计算 through 选择报表日期: the month, or 0 for 本年度.
-    static void compute(TfrmZcfz &w, int month)
-    {
-        bool asked = false;
-        WhenModalShows<TDlgAutoRepData>([&asked, month](TDlgAutoRepData &period) {
-            asked = true;
-            if (month == 0)
-                period.rbYear->setChecked(true);
-            else
-                period.cbMonth->setCurrentIndex(month - 1);
-            period.btnOK->click();
-        });
-        w.tbRefresh->trigger();
-        EXPECT_TRUE(asked) << "计算 asks for the period";
-    }
-
-    wire::WireClient client;
-};
-
-// A picture of the statement window in a main window of 1280 × 800, for a look by eye,
-// written only when LEDRA_SCREENSHOTS names a folder (run under a display such as Xvfb).
-void Snapshot(TfrmMainWindow &main, TfrmZcfz &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    main.resize(1280, 800);
-    // The tab area lays the window out to its own size once the main window has its size.
-    (void)QTest::qWaitFor([&] { return window.width() >= 1000; }, 2000);
-    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
-} // namespace
 
 TEST_F(StatementWindow, ShowsTheFiguresTheServerComputesForTheChosenMonth)
 {
@@ -207,30 +112,6 @@ TEST_F(StatementWindow, InsertedAndDeletedRowsRenumberTheReferencesBelowAndTheSa
     w->tbSave->trigger();
     EXPECT_EQ(storedDefinition(client, -200, 4), filledLines(before)) << "the empty rows below the last line are not stored";
     EXPECT_FALSE(w->Modified);
-}
-
-// 删除 in the report list: the report type goes with its rows, deleted by the server (client
-// SQL deletes neither), and the list is filled again without it.
-TEST_F(StatementWindow, TheReportListDeletesAReportTypeWithItsRowsThroughTheServer)
-{
-    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7001, '费用明细', '', 2, 0);"
-                                "INSERT INTO AAAAAGK (SelfID, A, B) VALUES (7001, '项目', '金额');"));
-    TAutoDefRepDlg list(0);
-    list.FillList(0);
-    qsizetype row = -1;
-    for (qsizetype i = 0; i < list.Listed.size(); ++i)
-        if (list.Listed[i].SelfID == 7001)
-            row = i + 1;
-    ASSERT_GT(row, 0);
-    list.MainGrid->SetRow(int(row));
-    TMessageFormScript script({QStringLiteral("myok")});
-    list.btnDelete->click();
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("你确定要删除选定的报表吗？删除后不能恢复：费用明细"));
-    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("select count(*) from AAAAAGN where SelfID = 7001")), QStringLiteral("0"));
-    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("select count(*) from AAAAAGK where SelfID = 7001")), QStringLiteral("0"));
-    for (const TAutoDefRepDlg::TListedReport &listed : list.Listed)
-        EXPECT_NE(listed.SelfID, 7001) << "the list is filled again";
 }
 
 // The definition grid keeps 200 rows (letters, titles, 198 lines), empty below the last line.
@@ -334,64 +215,6 @@ TEST_F(StatementWindow, FormulasLockedByOneOperatorStayClosedToAnother)
     EXPECT_FALSE(asked);
     EXPECT_EQ(w->Pool, shown);
     w->Modified = false;
-}
-
-TEST_F(StatementWindow, AnAuditedReportIsKeptWhenRecomputedAndReopensAsAudited)
-{
-    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
-    ASSERT_NE(w, nullptr);
-    compute(*w, month());
-    const QList<QStringList> audited = shownValues(*w);
-    bool named = false;
-    WhenModalShows<TfmEditUserReport>([&](TfmEditUserReport &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表名称"));
-        EXPECT_EQ(dialog.EName->text(), w->TabControl1->tabText(0));
-        EXPECT_EQ(dialog.mmMemo->toPlainText(), QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
-                                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        dialog.EName->setText(QStringLiteral("审核的'报表"));
-        named = true;
-        dialog.btnOK->click();
-    });
-    w->tbSelect->trigger();
-    EXPECT_TRUE(named);
-    ASSERT_GT(w->OpenReportId, 0);
-    const qint64 report = w->OpenReportId;
-    EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00000"));
-
-    {
-        TMessageFormScript script({QStringLiteral("mycancel")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 1) << "computing an audited report asks first";
-        EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
-    }
-    {
-        TMessageFormScript script({QStringLiteral("myok")});
-        compute(*w, month());
-        EXPECT_TRUE(w->AuditEID.isEmpty());
-        EXPECT_EQ(w->OpenReportId, 0);
-    }
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00000"))
-        << "the audited copy stays";
-
-    // 打开报表 lists the balance sheet's saved reports.
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        EXPECT_FALSE(list.btnAdd->isVisible());
-        int row = 0;
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == report)
-                row = r + 1;
-        ASSERT_GT(row, 0);
-        EXPECT_EQ(list.MainGrid->Cells(0, row), QStringLiteral("审核的'报表"));
-        list.MainGrid->SetRow(row);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    EXPECT_EQ(w->OpenReportId, report);
-    EXPECT_EQ(shownValues(*w), audited);
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("审核的'报表"));
 }
 
 TEST_F(StatementWindow, TheWholeYearIsComputedAsTheServerComputesIt)
@@ -928,15 +751,15 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
 
     // 打开报表 gives them back with the saved report, whose footnote the audit then proposes.
     ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) "
-                                "VALUES (7102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
+                                "VALUES (9102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
     WhenModalShows<TAutoDefRepDlg>([](TAutoDefRepDlg &list) {
         for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == 7102)
+            if (list.Listed[r].SelfID == 9102)
                 list.MainGrid->SetRow(r + 1);
         list.btnOK->click();
     });
     w->tbOpen->trigger();
-    ASSERT_EQ(w->OpenReportId, 7102);
+    ASSERT_EQ(w->OpenReportId, 9102);
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     QString proposed;
@@ -957,134 +780,6 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     w->Modified = false;
-}
-
-// 计算 keeps the report it shows under the statement's head with its footnote (company and
-// report date, the login date at first) and the month it was made for.
-TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
-{
-    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGN WHERE Tag = -2000"));   // no head yet
-    TfrmZcfz *w = open(QStringLiteral("利润表"));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->DatePicker->date(), dm().GetWorkingDate());
-    compute(*w, month());
-    const QString footnote = QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
-                             dm().GetWorkingDate().toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000")), footnote);
-    EXPECT_EQ(Scalar(QStringLiteral("select Version from AAAAAGN where Tag = -2000")), QString::number(month()));
-    w->DatePicker->setDate(dm().GetWorkingDate().addDays(-1));
-    compute(*w, month());
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2000")), QStringLiteral("1"));
-    EXPECT_TRUE(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000"))
-                    .endsWith(dm().GetWorkingDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))));
-
-    // A head that cannot be saved (audited meanwhile): 重试 tries again, 中止 gives up.
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
-    w->TabControl1->setCurrentIndex(1);
-    {
-        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("mycancel")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 2);
-        for (const TShownMessage &shown : script.Shown) {
-            EXPECT_EQ(shown.Text, QStringLiteral("保存数据出错，请选择处理方式"));
-            EXPECT_EQ(shown.Buttons, QStringLiteral("myabortretryignore"));
-        }
-    }
-    EXPECT_EQ(w->TabControl1->currentIndex(), 0) << "the figures are shown, unsaved";
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
-
-    // A saved report opened brings its footnote, which the reports computed after it keep.
-    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (LongName, Memo, ColCount, Tag) VALUES ('二月利润表', '经理已签', 5, -2)"));
-    const qint64 signedReport = Scalar(QStringLiteral("select max(SelfID) from AAAAAGN where Tag = -2")).toLongLong();
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == signedReport)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    ASSERT_EQ(w->OpenReportId, signedReport);
-    for (int i = 0; i < 2; ++i) {
-        compute(*w, month());
-        EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000")), QStringLiteral("经理已签")) << i;
-    }
-}
-
-// 审核 of an open saved report saves the shown figures into that report and audits it, in one
-// server operation: no second copy, and the head keeps the statement's column titles. A head
-// save that fails offers 忽略, which leaves the computed figures shown, unsaved.
-TEST_F(StatementWindow, TheAuditSavesIntoTheOpenReportAndIgnoreKeepsTheFiguresShown)
-{
-    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7101, '三月利润表', '', 5, -2);"
-                                "INSERT INTO AAAAAGK (SelfID, A, B, C, D) VALUES (7101, '旧', '1', '5.00', '6.00');"));
-    TfrmZcfz *w = open(QStringLiteral("利润表"));
-    ASSERT_NE(w, nullptr);
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == 7101)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    ASSERT_EQ(w->OpenReportId, 7101);
-    const QString heads = Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2"));
-    w->MainGrid->SetCells(3, 1, QStringLiteral("7.00"));
-    WhenModalShows<TfmEditUserReport>([](TfmEditUserReport &dialog) { dialog.btnOK->click(); });
-    w->tbSelect->trigger();
-    EXPECT_EQ(w->OpenReportId, 7101);
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2")), heads) << "no second copy";
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = 7101")), QStringLiteral("00000"));
-    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGK where SelfID = 7101")), QStringLiteral("7.00"));
-    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGN where SelfID = 7101")), QStringLiteral("本月数"));
-
-    // The working head audited meanwhile: 忽略 shows the computed figures, unsaved.
-    {
-        TMessageFormScript script({QStringLiteral("myok")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 1) << "computing over the audited report asks first";
-    }
-    EXPECT_EQ(w->OpenReportId, 0);
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
-    w->TabControl1->setCurrentIndex(1);
-    {
-        TMessageFormScript script({QStringLiteral("myignore")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("保存数据出错，请选择处理方式"));
-    }
-    EXPECT_EQ(w->TabControl1->currentIndex(), 0) << "the figures are shown";
-    expectServerFigures(*w, -200, false);
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
-}
-
-// A saved report another operator audited opens audited, its 审核 closed to this operator;
-// the figures computed after it are his own to audit.
-TEST_F(StatementWindow, AnotherOperatorsAuditIsHisToWithdraw)
-{
-    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (LongName, Memo, ColCount, Tag, AuditEID) VALUES ('他审的表', '', 5, -2, '00004')"));
-    const qint64 report = Scalar(QStringLiteral("select max(SelfID) from AAAAAGN where Tag = -2")).toLongLong();
-    TfrmZcfz *w = open(QStringLiteral("利润表"));
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->tbSelect->isEnabled());
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == report)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    ASSERT_EQ(w->OpenReportId, report);
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_FALSE(w->tbSelect->isEnabled());
-    EXPECT_TRUE(w->tbRefresh->isEnabled());
-    {
-        TMessageFormScript script({QStringLiteral("myok")});
-        compute(*w, month());
-    }
-    EXPECT_FALSE(w->tbSelect->isChecked());
-    EXPECT_TRUE(w->tbSelect->isEnabled());
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00004"));
 }
 
 // The balance sheet prints on one page, its columns as wide as their text: no item name cut.
