@@ -9,6 +9,7 @@
 #include "ProcedureWrappers.h"
 #include "StringExGrid.h"
 #include "uBalanceSheetReport.h"
+#include "uCustomReportList.h"
 #include "uReportPeriod.h"
 #include "WhenModalShows.h"
 
@@ -43,6 +44,17 @@ protected:
     {
         mainWindow().RunCommand(command);
         return activeWindow<TfrmZcfz>();
+    }
+    // 打开报表 with the saved report chosen from the list.
+    static void openSavedReport(TfrmZcfz &w, qint64 report)
+    {
+        WhenModalShows<TAutoDefRepDlg>([report](TAutoDefRepDlg &list) {
+            for (int r = 0; r < list.Listed.size(); ++r)
+                if (list.Listed[r].SelfID == report)
+                    list.MainGrid->SetRow(r + 1);
+            list.btnOK->click();
+        });
+        w.tbOpen->trigger();
     }
     static QList<QStringList> shownDefinition(const TfrmZcfz &w) { return w.ShownRows(*w.FormulaGrid); }
     // The definition as the formula grid shows it: subjects by code.

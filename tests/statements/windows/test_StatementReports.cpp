@@ -131,13 +131,7 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
     // A saved report opened brings its footnote, which the reports computed after it keep.
     ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (LongName, Memo, ColCount, Tag) VALUES ('二月利润表', '经理已签', 5, -2)"));
     const qint64 signedReport = Scalar(QStringLiteral("select max(SelfID) from AAAAAGN where Tag = -2")).toLongLong();
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == signedReport)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
+    openSavedReport(*w, signedReport);
     ASSERT_EQ(w->OpenReportId, signedReport);
     for (int i = 0; i < 2; ++i) {
         compute(*w, month());
@@ -154,13 +148,7 @@ TEST_F(StatementWindow, TheAuditSavesIntoTheOpenReportAndIgnoreKeepsTheFiguresSh
                                 "INSERT INTO AAAAAGK (SelfID, A, B, C, D) VALUES (8101, '旧', '1', '5.00', '6.00');"));
     TfrmZcfz *w = open(QStringLiteral("利润表"));
     ASSERT_NE(w, nullptr);
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == 8101)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
+    openSavedReport(*w, 8101);
     ASSERT_EQ(w->OpenReportId, 8101);
     const QString heads = Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2"));
     w->MainGrid->SetCells(3, 1, QStringLiteral("7.00"));
@@ -202,13 +190,7 @@ TEST_F(StatementWindow, AnotherOperatorsAuditIsHisToWithdraw)
     TfrmZcfz *w = open(QStringLiteral("利润表"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->tbSelect->isEnabled());
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == report)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
+    openSavedReport(*w, report);
     ASSERT_EQ(w->OpenReportId, report);
     EXPECT_TRUE(w->tbSelect->isChecked());
     EXPECT_FALSE(w->tbSelect->isEnabled());

@@ -752,13 +752,7 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
     // 打开报表 gives them back with the saved report, whose footnote the audit then proposes.
     ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) "
                                 "VALUES (9102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
-    WhenModalShows<TAutoDefRepDlg>([](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == 9102)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
+    openSavedReport(*w, 9102);
     ASSERT_EQ(w->OpenReportId, 9102);
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
