@@ -85,7 +85,7 @@ void LoginWageMonth(int &year, int &month)
 bool AskWageMonth(int &year, int &month)
 {
     LoginWageMonth(year, month);
-    return PayrollLedgerOpen() && SelectYearMonth(year, month);
+    return PayrollLedgerOpen() && SelectYearMonth(year, month, TSelectDateStart::Given);
 }
 
 void ShowPayrollVoucher(qint64 origin, const QString &done)

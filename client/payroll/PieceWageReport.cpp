@@ -31,7 +31,7 @@ bool AskPieceMonth(TPieceMonth &month)
 {
     int year = 0, m = 0;
     LoginWageMonth(year, m);
-    if (!SelectYearMonth(year, m))
+    if (!SelectYearMonth(year, m, TSelectDateStart::Given))
         return false;
     month = PieceMonth(year, m);
     return true;

@@ -160,7 +160,7 @@ void ShowPieceWageList(int FunctionId, QWidget *parent)
 {
     int year = 0, month = 0;
     LoginWageMonth(year, month);
-    if (!SelectYearMonth(year, month))
+    if (!SelectYearMonth(year, month, TSelectDateStart::Given))
         return;
     auto *window = new TESalaryPform;
     window->setProperty("FunctionId", FunctionId);

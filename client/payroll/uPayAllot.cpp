@@ -491,7 +491,7 @@ void TfmPayAllot::tbDelClick()
 void TfmPayAllot::tbDateClick()
 {
     int year = Year, month = Month;
-    if (SelectYearMonth(year, month))
+    if (SelectYearMonth(year, month, TSelectDateStart::Given))
         SetMonth(year, month);
 }
 

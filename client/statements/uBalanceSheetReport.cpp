@@ -146,6 +146,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     tbFind->setVisible(false);
 
     ReportMonth = std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12);
+    Footnote = Kind.Memo;
 
     // 打开报表, 审核, 锁定, 计算, 保存公式, 退出; the base window's set-up items stay hidden.
     tbOpen->setText(QStringLiteral("打开报表"));
@@ -433,8 +434,10 @@ void TfrmZcfz::EnableCommands(bool enabled)
 {
     for (QAction *a : {tbSelect, tbConversion, tbCompare, tbLockFormula, tbCheckFormula, tbFormulaGuide, tbRefresh, tbSave})
         a->setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
         ApplyLockState();
+        SetAudited(AuditEID);
+    }
 }
 
 void TfrmZcfz::ShowValues(const QList<QStringList> &values)
@@ -485,20 +488,17 @@ void TfrmZcfz::tbRefreshClick()
         SetAudited(QString());
     }
     // The computed figures are a report of their own: the saved report shown before stays as
-    // saved, and its footnote goes with it.
+    // saved; its footnote stays the window's for the reports computed after it.
     OpenReportId = 0;
-    Footnote.clear();
     YearMode = month == 0;
     ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
         return;
     ShowFirstError();
     // The computed report becomes the working head's rows (a custom report's new saved
-    // report), to be audited or reopened.
+    // report), to be audited or reopened; the figures show whatever came of the save.
     const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
-    Footnote = ReportFootnote();
-    if (!SaveReport(name, Footnote, false))
-        return;
+    SaveReport(name, ReportFootnote(), false);
     TabControl1->setCurrentIndex(0);
 }
 
@@ -543,6 +543,7 @@ bool LoadCustomKind(int Id, TStatementKind &Kind)
     head->First();
     Kind.Kind = Id;
     Kind.Name = head->FieldByName(QStringLiteral("LongName")).AsString();
+    Kind.Memo = head->FieldByName(QStringLiteral("Memo")).AsString();
     Kind.Columns.clear();
     const int count = std::clamp(head->FieldByName(QStringLiteral("ColCount")).AsString().toInt(), 1, 26);
     for (int c = 0; c < count; ++c)

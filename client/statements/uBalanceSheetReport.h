@@ -28,6 +28,7 @@ struct TStatementKind {
     int Kind = 0;
     QString Name;
     QList<std::tuple<QString, int, bool>> Columns;   // data columns, A first
+    QString Memo;                                    // a custom type's remark: its reports' footnote
     bool Custom() const { return Kind > 0; }
     qint64 DefinitionKey() const { return Custom() ? Kind : qint64(Kind) * 100; }
     int HeadTag() const { return Custom() ? Kind : Kind * 1000; }
@@ -95,6 +96,9 @@ public:
     // Computes the shown definition for the chosen period and shows the figures.
     bool ComputeStatement();
     bool SaveFormulas();
+    // The definition grid's rows below the letters and titles: the grid keeps at least 200
+    // rows, so that rows can be added below the last line without inserting.
+    static constexpr int kDefinitionRows = 198;
     // The rows of MainGrid or FormulaGrid below the titles, cells A, B, ...
     QList<QStringList> ShownRows(const TStringExGrid &grid) const;
 
@@ -134,6 +138,9 @@ protected:
 
 private:
     void FillFormulaGrid();
+    void PadDefinition();
+    // The definition as saved: the empty rows the grid keeps below the last line are not.
+    QList<QStringList> DefinitionToStore() const;
     // The first failing cell of the last computation, in a box.
     void ShowFirstError();
     QString ReportFootnote() const;
@@ -158,8 +165,9 @@ private:
     void BuildPrintPanel();
     QString ReportFile(bool save);
     QString FCompanyName;
-    // The footnote of the report shown: the open saved report's, or the last computation's;
-    // empty when the report date and company make it.
+    // The footnote an opened saved report brought, kept for the reports computed after it;
+    // empty while the company and the report date as shown make it, so that a changed date
+    // reaches the next report.
     QString Footnote;
     // The selected formula cell and its text when selected (to see a change).
     int FEditCol = 0, FEditRow = 0;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 using namespace StatementWindow;
@@ -55,10 +56,23 @@ bool TfrmZcfz::LoadDefinitionRows()
     for (QStringList &row : Pool)
         for (QString &cell : row)
             cell = StoredCell(cell);
-    if (Pool.isEmpty())
-        Pool << QStringList(QList<QString>(Kind.Columns.size()));
+    PadDefinition();
     FillFormulaGrid();
     return true;
+}
+
+void TfrmZcfz::PadDefinition()
+{
+    while (Pool.size() < kDefinitionRows)
+        Pool << QStringList(QList<QString>(Kind.Columns.size()));
+}
+
+QList<QStringList> TfrmZcfz::DefinitionToStore() const
+{
+    QList<QStringList> rows = Pool;
+    while (!rows.isEmpty() && std::all_of(rows.last().cbegin(), rows.last().cend(), [](const QString &c) { return c.isEmpty(); }))
+        rows.removeLast();
+    return rows;
 }
 
 void TfrmZcfz::FillFormulaGrid()
@@ -117,7 +131,7 @@ bool TfrmZcfz::SaveFormulas()
         return false;
     CommitFormulaCell();
     QStringList rows;
-    for (const QStringList &row : Pool)
+    for (const QStringList &row : DefinitionToStore())
         rows << row.join(QLatin1Char('\t'));
     try {
         if (DataModule1->GetAppServer().SaveStatementDefinition(Kind.DefinitionKey(), rows.join(QLatin1Char('\n'))) < 0) {

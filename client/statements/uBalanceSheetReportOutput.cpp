@@ -160,10 +160,11 @@ void TfrmZcfz::acImportExecute()
         return;
     }
     if (formulas) {
-        Pool = rows.isEmpty() ? QList<QStringList>{QStringList(QList<QString>(Kind.Columns.size()))} : rows;
+        Pool = rows;
         for (QStringList &row : Pool)
             for (QString &cell : row)
                 cell = StoredCell(cell);
+        PadDefinition();
         Modified = true;
         FillFormulaGrid();
         if (!ComputeStatement())

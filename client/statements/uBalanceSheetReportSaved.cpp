@@ -70,6 +70,8 @@ void TfrmZcfz::SetAudited(const QString &auditor)
 {
     AuditEID = auditor;
     tbSelect->setChecked(!AuditEID.isEmpty());
+    // Another operator's audit is his to withdraw.
+    tbSelect->setEnabled(AuditEID.isEmpty() || AuditEID == DataModule1->GetOperatorID());
 }
 
 void TfrmZcfz::tbSelectClick()
@@ -113,7 +115,11 @@ bool TfrmZcfz::LoadSavedReport(qint64 id)
         return false;
     }
     LastErrors.clear();
-    ShowValues(result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>());
+    // The saved rows have no blank lines; the grid keeps its 200 rows below them.
+    QList<QStringList> rows = result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>();
+    while (rows.size() < kDefinitionRows + 1)
+        rows << QStringList(QList<QString>(Kind.Columns.size()));
+    ShowValues(rows);
     SetReportTitle(name);
     Footnote = head->FieldByName(QStringLiteral("Memo")).AsString();
     OpenReportId = id;

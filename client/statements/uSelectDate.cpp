@@ -62,12 +62,12 @@ void TdlgSelectDate::keyPressEvent(QKeyEvent *event)
     TfrmBaseEditForm::keyPressEvent(event);
 }
 
-bool SelectYearMonth(int &Year, int &Month)
+bool SelectYearMonth(int &Year, int &Month, TSelectDateStart Start)
 {
     TdlgSelectDate dialog;
     if (Year == kFixedYear)
         dialog.udYear->setEnabled(false);
-    else if (Month >= 1 && Month <= 12 && Year >= kFirstYear && Year <= kLastYear) {
+    else if (Start == TSelectDateStart::Given && Month >= 1 && Month <= 12 && Year >= kFirstYear && Year <= kLastYear) {
         dialog.udYear->setValue(Year);
         dialog.cbMonth->setCurrentIndex(Month - 1);
     }

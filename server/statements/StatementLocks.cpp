@@ -85,20 +85,22 @@ void auditStatementReport(Session &session, OperationArgs &args)
 }
 
 // (report type or saved report id; var result): the head and its rows, as the report list
-// deletes them: 0 done, -1 no such head. The four fixed types stay, a locked head stays, and
-// a report audited by another operator stays unless the administrator deletes it.
+// deletes them: 0 done, -1 no such head. The four fixed types stay, a report type whose
+// formulas are locked stays (a saved report's LockEID only tells who held the lock when it was
+// saved), and a report audited by another operator stays unless the administrator deletes it.
 void deleteStatementReport(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
     const qint64 id = args.integer("Report");
     if (id >= 1 && id <= 4)
         throw Refusal(QStringLiteral("系统必备报表不能删除。"));
-    const wire::DataPacket head = db.query(QStringLiteral("SELECT LockEID, AuditEID FROM AAAAAGN WHERE SelfID = ?"), {id});
+    const wire::DataPacket head = db.query(QStringLiteral("SELECT LockEID, AuditEID, Tag FROM AAAAAGN WHERE SelfID = ?"), {id});
     if (id < 1 || head.rows.isEmpty()) {
         args.setRef("Result", qint64(resultcode::kStatementNoSuchReport));
         return;
     }
-    if (!head.rows[0][0].toString().trimmed().isEmpty())
+    const qint64 tag = head.rows[0][2].toLongLong();
+    if ((tag == 0 || tag <= -1000) && !head.rows[0][0].toString().trimmed().isEmpty())
         throw Refusal(QStringLiteral("报表公式已锁定，不能删除"));
     const QString auditor = head.rows[0][1].toString().trimmed();
     if (!auditor.isEmpty() && auditor.compare(session.operatorId(), Qt::CaseInsensitive) != 0 && !session.hasRight(0))
@@ -111,14 +113,17 @@ void deleteStatementReport(Session &session, OperationArgs &args)
 
 } // namespace
 
-void requireDefinitionNotLockedByOther(const Session &session, qint64 key)
+QString definitionLockHolder(const Database &db, qint64 key)
 {
-    const Database &db = session.database();
     const qint64 head = lockHead(db, key, false);
     if (head <= 0)
-        return;
-    const QString holder =
-        db.query(QStringLiteral("SELECT LockEID FROM AAAAAGN WHERE SelfID = ?"), {head}).rows.value(0).value(0).toString().trimmed();
+        return QString();
+    return db.query(QStringLiteral("SELECT LockEID FROM AAAAAGN WHERE SelfID = ?"), {head}).rows.value(0).value(0).toString().trimmed();
+}
+
+void requireDefinitionNotLockedByOther(const Session &session, qint64 key)
+{
+    const QString holder = definitionLockHolder(session.database(), key);
     if (!holder.isEmpty() && holder.compare(session.operatorId(), Qt::CaseInsensitive) != 0)
         throw Refusal(QStringLiteral("报表公式已被操作员%1锁定，不能修改。").arg(holder));
 }

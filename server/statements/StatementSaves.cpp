@@ -140,10 +140,14 @@ void saveStatementReport(Session &session, OperationArgs &args)
     head = writeHead(db, head, args.text("Name"), args.text("Memo"), int(titles.size()) + 1, titles,
                      {{QStringLiteral("Tag"), tag}, {QStringLiteral("Version"), QString::number(args.integer("Month"))}});
     replaceRows(db, head, rows);
-    if (audit) {
-        ServerWrite serverRows(db);
+    ServerWrite serverRows(db);
+    // A saved report records who held the formula lock when it was saved; the working head
+    // carries the lock itself, which only the lock command changes.
+    if (report != -1)
+        db.execute(QStringLiteral("UPDATE AAAAAGN SET LockEID = ? WHERE SelfID = ?"),
+                   {definitionLockHolder(db, fixed ? kind * 100 : kind), head});
+    if (audit)
         db.execute(QStringLiteral("UPDATE AAAAAGN SET AuditEID = ? WHERE SelfID = ?"), {session.operatorId(), head});
-    }
     answer(head);
 }
 

@@ -1,5 +1,7 @@
 #include "StatementComputeCalls.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 Decimal ComputedStatement::amount(QChar column, int row) const
@@ -80,3 +82,10 @@ QList<ChartLine> chartLines(wire::WireClient &client, int level)
     return lines;
 }
 
+
+QList<QStringList> filledLines(QList<QStringList> rows)
+{
+    while (!rows.isEmpty() && std::all_of(rows.last().cbegin(), rows.last().cend(), [](const QString &c) { return c.isEmpty(); }))
+        rows.removeLast();
+    return rows;
+}

@@ -22,6 +22,9 @@ ComputedStatement computeStatement(wire::WireClient &client, const QList<QString
 ComputedStatement computeStoredStatement(wire::WireClient &client, qint64 key, int month);
 // The rows of a stored definition, cells A, B, ... up to `columns`.
 QList<QStringList> storedDefinition(wire::WireClient &client, qint64 key, int columns);
+// The rows up to the last with a cell filled: what a statement grid holds above the empty rows
+// it keeps below its lines.
+QList<QStringList> filledLines(QList<QStringList> rows);
 
 // The live subjects of one level (1: five characters, 2: ten, ...) in SelfID order.
 QList<ChartLine> chartLines(wire::WireClient &client, int level);

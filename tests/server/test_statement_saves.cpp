@@ -194,3 +194,53 @@ TEST_F(StatementSaves, AReportTypesHeadIsSavedUnderItsRightAndKeptWhileLocked)
     setOperatorRights(only({212}));
     EXPECT_THROW(saveType(*client, 0, QStringLiteral("新"), 1, {"甲"}), ServerError) << "自定义报表 needs 244";
 }
+
+// A saved report records who held the formula lock when it was saved, whoever saved it; the
+// working head keeps the lock itself. That record keeps no report from the list's 删除: only a
+// report type whose formulas are locked stays.
+TEST_F(StatementSaves, ASavedReportRecordsTheFormulaLocksHolderAndStaysDeletable)
+{
+    const QStringList titles{"项目", "行次", "本月数", "本年累计数"};
+    const qint64 type = saveType(*client, 0, QStringLiteral("费用表"), 1, {"金额"});
+    ASSERT_GT(type, 4);
+    for (qint64 key : {qint64(-200), type})
+        ASSERT_EQ(lockStatementFormulas(*client, key, true), 0) << key;
+    const QString lockOf = QStringLiteral("select LockEID from AAAAAGN where SelfID = %1");
+    std::unique_ptr<ServerTestClient> holder = std::move(client);
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights, QStringLiteral("00004")));
+
+    const qint64 working = save(*client, {-2, -1, QStringLiteral("利润表"), 3, titles, {{"一"}}, false});
+    const qint64 computed = save(*client, {int(type), 0, QStringLiteral("三月"), 3, {"金额"}, {{"5.00"}}, false});
+    const qint64 audited = save(*client, {-2, 0, QStringLiteral("审"), 3, titles, {{"二"}}, true});
+    const qint64 open = save(*client, {-2, 0, QStringLiteral("存"), 3, titles, {{"三"}}, false});
+    for (qint64 head : {working, computed, audited, open}) {
+        ASSERT_GT(head, 0);
+        EXPECT_EQ(cell(client->queryRows(lockOf.arg(head)), 0, "LockEID").toString(), QStringLiteral("00001"))
+            << "the holder, not the operator who saved, head " << head;
+    }
+    EXPECT_EQ(cell(head(audited), 0, "AuditEID").toString(), QStringLiteral("00004"));
+
+    // Unlocked, an open report saved again records that nobody held the lock; the working head
+    // shows the lock as it is.
+    for (qint64 key : {qint64(-200), type})
+        ASSERT_EQ(lockStatementFormulas(*holder, key, false), 0) << key;
+    ASSERT_EQ(lockStatementFormulas(*holder, -200, true), 0);
+    EXPECT_EQ(save(*client, {-2, open, QStringLiteral("存"), 3, titles, {{"四"}}, false}), open);
+    ASSERT_EQ(lockStatementFormulas(*holder, -200, false), 0);
+    EXPECT_EQ(save(*client, {-2, open, QStringLiteral("存"), 3, titles, {{"五"}}, true}), open);
+    EXPECT_TRUE(cell(client->queryRows(lockOf.arg(open)), 0, "LockEID").toString().isEmpty());
+    EXPECT_EQ(save(*client, {-2, -1, QStringLiteral("利润表"), 3, titles, {{"六"}}, false}), working);
+    EXPECT_TRUE(cell(client->queryRows(lockOf.arg(working)), 0, "LockEID").toString().isEmpty());
+
+    // The saved reports go while their record names a holder; a locked report type stays.
+    ASSERT_EQ(lockStatementFormulas(*holder, type, true), 0);
+    for (qint64 report : {computed, audited}) {
+        EXPECT_EQ(deleteStatementReport(*client, report), 0) << report;
+        EXPECT_TRUE(head(report).rows.isEmpty()) << report;
+        EXPECT_TRUE(readStatementRows(*client, report, 1).rows.isEmpty()) << report;
+    }
+    EXPECT_THROW(deleteStatementReport(*client, type), ServerError) << "a report type whose formulas are locked";
+    EXPECT_FALSE(head(type).rows.isEmpty());
+    ASSERT_EQ(lockStatementFormulas(*holder, type, false), 0);
+    EXPECT_EQ(deleteStatementReport(*client, type), 0);
+}

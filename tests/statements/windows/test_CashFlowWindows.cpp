@@ -18,6 +18,7 @@
 #include "uMoneyStreamDataReady.h"
 #include "uMoneyStreamInitData.h"
 #include "uReportPeriod.h"
+#include "uSelectDate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,7 +215,7 @@ TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComput
     statement->tbRefresh->trigger();
     const ComputedStatement expected = computeStoredStatement(client, -300, 1);
     ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-    EXPECT_EQ(statement->ShownRows(*statement->MainGrid), expected.values);
+    EXPECT_EQ(filledLines(statement->ShownRows(*statement->MainGrid)), filledLines(expected.values));
     EXPECT_EQ(statement->MainGrid->GridCols()[3]->Caption(), QStringLiteral("金额"));
     // Every movement of January assigned: the net increase is the closing less the opening cash.
     EXPECT_EQ(expected.amount(u'C', 23), expected.amount(u'C', 25) - expected.amount(u'C', 24));
@@ -282,6 +283,50 @@ TEST_F(AtALoginDate, ThePreparationAndTheStatementsStartFromTheLoginDate)
     ASSERT_NE(statement, nullptr);
     EXPECT_EQ(statement->DatePicker->date(), login);
     statement->close();
+}
+
+// 选择日期 opens on today's year and month, whatever it is given; a caller that works on a
+// month of its own (the payroll's) has it open there. A year of 21930 stays today's.
+TEST_F(AtALoginDate, TheYearAndMonthPickerOpensOnTodayUnlessToldToOpenOnItsMonth)
+{
+    const QDate today = QDate::currentDate(), login = Options().workingDate;
+    ASSERT_NE(login.month(), today.month());
+    const struct {
+        TSelectDateStart start;
+        int year, month;
+        QDate shown;
+        bool yearEditable;
+    } cases[] = {
+        {TSelectDateStart::Today, login.year(), login.month(), today, true},
+        {TSelectDateStart::Given, login.year(), login.month(), login, true},
+        {TSelectDateStart::Given, 2100, 5, today, true},   // a year the dialog does not offer
+        {TSelectDateStart::Today, 21930, 0, today, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(c.year).arg(c.month).toStdString());
+        SelectDateScript = [&c](TdlgSelectDate &d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("选择日期"));
+            EXPECT_EQ(d.udYear->value(), c.shown.year());
+            EXPECT_EQ(d.cbMonth->currentText(), QString::number(c.shown.month()));
+            EXPECT_EQ(d.udYear->isEnabled(), c.yearEditable);
+            QTest::keyClick(d.cbMonth, Qt::Key_End);
+            d.btnOk->click();
+            return d.result();
+        };
+        int year = c.year, month = c.month;
+        EXPECT_TRUE(SelectYearMonth(year, month, c.start));
+        EXPECT_EQ(year, c.shown.year());
+        EXPECT_EQ(month, 12);
+    }
+    // 取消 chooses nothing.
+    SelectDateScript = [](TdlgSelectDate &d) {
+        d.btnCancel->click();
+        return d.result();
+    };
+    int year = login.year(), month = login.month();
+    EXPECT_FALSE(SelectYearMonth(year, month));
+    EXPECT_EQ(QDate(year, month, 1), QDate(login.year(), login.month(), 1));
+    SelectDateScript = nullptr;
 }
 
 } // namespace

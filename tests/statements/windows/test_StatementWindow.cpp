@@ -1,10 +1,9 @@
 // The statement window from the main window's menu on the demonstration set with its books,
 // logged in as the login wizard does: it shows the figures the server computes, edits and
 // saves formulas with their row references renumbered, keeps another operator from locked
-// formulas, and audits and reopens a report without computing over it.
+// formulas, prints, exports and exchanges report files. Its reports: test_StatementReports.cpp.
 
-#include "LoggedInTest.h"
-#include "StatementComputeCalls.h"
+#include "StatementWindowTest.h"
 
 #include "DesktopFiles.h"
 #include "FormulaWizardForm.h"
@@ -50,99 +49,6 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-class StatementWindow : public LoggedInTest {
-public:
-    StatementWindow() : LoggedInTest(LoginOn(LoginSet::DemoBooks)) {}
-
-protected:
-    void SetUp() override
-    {
-        LoggedInTest::SetUp();
-        ASSERT_TRUE(seeded::logIn(client, server().port(), setName(), QStringLiteral("00000")));
-    }
-    void TearDown() override
-    {
-        TfrmZcfz::AskReportFile = nullptr;
-        LoggedInTest::TearDown();
-    }
-
-    TfrmZcfz *open(const QString &command)
-    {
-        mainWindow().RunCommand(command);
-        return activeWindow<TfrmZcfz>();
-    }
-    static QList<QStringList> shownDefinition(const TfrmZcfz &w) { return w.ShownRows(*w.FormulaGrid); }
-    // The definition as the formula grid shows it: subjects by code.
-    static QList<QStringList> shownForm(const TfrmZcfz &w, QList<QStringList> rows)
-    {
-        for (QStringList &row : rows)
-            for (QString &cell : row)
-                cell = w.ShownCell(cell);
-        return rows;
-    }
-    static QList<QStringList> shownValues(const TfrmZcfz &w) { return w.ShownRows(*w.MainGrid); }
-    // Types the formula into the cell (column letter from A, report row from 1) as the
-    // operator does in the formula box, and takes it with Enter.
-    static void typeFormula(TfrmZcfz &w, int col, int row, const QString &text)
-    {
-        w.FormulaGrid->SetCol(col + 1);
-        w.FormulaGrid->SetRow(row);
-        w.FormulaEdit->setFocus();
-        w.FormulaEdit->selectAll();
-        // Chinese arrives as the input method's commit.
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(w.FormulaEdit, &commit);
-        QTest::keyClick(w.FormulaEdit, Qt::Key_Return);
-    }
-    int month() { return dm().GetWorkingDate().month(); }
-    // The whole year is computed up to the set's current period.
-    static int currentPeriod() { return StrToIntLead(GetCurrentPeriodText()); }
-    // The figures shown against the server's computation of the stored definition.
-    void expectServerFigures(const TfrmZcfz &w, qint64 key, bool yearMode)
-    {
-        const ComputedStatement expected =
-            computeStatement(client, storedDefinition(client, key, int(w.Kind.Columns.size())), w.Kind.Kind,
-                             yearMode ? currentPeriod() : month(), yearMode);
-        ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-        EXPECT_EQ(shownValues(w), expected.values) << w.Kind.Name.toStdString() << (yearMode ? " year" : " month");
-    }
-    // 计算 through 选择报表日期: the month, or 0 for 本年度.
-    static void compute(TfrmZcfz &w, int month)
-    {
-        bool asked = false;
-        WhenModalShows<TDlgAutoRepData>([&asked, month](TDlgAutoRepData &period) {
-            asked = true;
-            if (month == 0)
-                period.rbYear->setChecked(true);
-            else
-                period.cbMonth->setCurrentIndex(month - 1);
-            period.btnOK->click();
-        });
-        w.tbRefresh->trigger();
-        EXPECT_TRUE(asked) << "计算 asks for the period";
-    }
-
-    wire::WireClient client;
-};
-
-// A picture of the statement window in a main window of 1280 × 800, for a look by eye,
-// written only when LEDRA_SCREENSHOTS names a folder (run under a display such as Xvfb).
-void Snapshot(TfrmMainWindow &main, TfrmZcfz &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    main.resize(1280, 800);
-    // The tab area lays the window out to its own size once the main window has its size.
-    (void)QTest::qWaitFor([&] { return window.width() >= 1000; }, 2000);
-    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
-} // namespace
-
 TEST_F(StatementWindow, ShowsTheFiguresTheServerComputesForTheChosenMonth)
 {
     for (const auto &[command, key] : {std::pair{QStringLiteral("资产负债表"), -100}, std::pair{QStringLiteral("利润表"), -200}}) {
@@ -151,7 +57,7 @@ TEST_F(StatementWindow, ShowsTheFiguresTheServerComputesForTheChosenMonth)
         compute(*w, month());
         const ComputedStatement expected = computeStoredStatement(client, key, month());
         ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-        EXPECT_EQ(shownValues(*w), expected.values) << command.toStdString();
+        EXPECT_EQ(shownValues(*w), filledLines(expected.values)) << command.toStdString();
         EXPECT_TRUE(w->LastErrors.isEmpty()) << w->LastErrors.join(u'\n').toStdString();
         EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("%1年%2月报表").arg(dm().GetWorkingDate().year()).arg(month()));
         // The books move the figures: some money cell is not zero, and money is right-aligned.
@@ -204,56 +110,67 @@ TEST_F(StatementWindow, InsertedAndDeletedRowsRenumberTheReferencesBelowAndTheSa
     EXPECT_EQ(w->Pool, before) << "deleting the inserted row puts every reference back";
 
     w->tbSave->trigger();
-    EXPECT_EQ(storedDefinition(client, -200, 4), before);
+    EXPECT_EQ(storedDefinition(client, -200, 4), filledLines(before)) << "the empty rows below the last line are not stored";
     EXPECT_FALSE(w->Modified);
 }
 
-// 删除 in the report list: the report type goes with its rows, deleted by the server (client
-// SQL deletes neither), and the list is filled again without it.
-TEST_F(StatementWindow, TheReportListDeletesAReportTypeWithItsRowsThroughTheServer)
-{
-    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7001, '费用明细', '', 2, 0);"
-                                "INSERT INTO AAAAAGK (SelfID, A, B) VALUES (7001, '项目', '金额');"));
-    TAutoDefRepDlg list(0);
-    list.FillList(0);
-    qsizetype row = -1;
-    for (qsizetype i = 0; i < list.Listed.size(); ++i)
-        if (list.Listed[i].SelfID == 7001)
-            row = i + 1;
-    ASSERT_GT(row, 0);
-    list.MainGrid->SetRow(int(row));
-    TMessageFormScript script({QStringLiteral("myok")});
-    list.btnDelete->click();
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("你确定要删除选定的报表吗？删除后不能恢复：费用明细"));
-    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("select count(*) from AAAAAGN where SelfID = 7001")), QStringLiteral("0"));
-    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("select count(*) from AAAAAGK where SelfID = 7001")), QStringLiteral("0"));
-    for (const TAutoDefRepDlg::TListedReport &listed : list.Listed)
-        EXPECT_NE(listed.SelfID, 7001) << "the list is filled again";
-}
-
+// The definition grid keeps 200 rows (letters, titles, 198 lines), empty below the last line.
+// The balance sheet inserts into the half of the current column: below the lines there is room,
+// so that half moves down a row inside the grid; a line in the grid's last row gets a row put
+// in before it, so nothing leaves the grid.
 TEST_F(StatementWindow, TheBalanceSheetMovesOnlyTheHalfOfTheCurrentColumn)
 {
     TfrmZcfz *w = open(QStringLiteral("资产负债表"));
     ASSERT_NE(w, nullptr);
     w->TabControl1->setCurrentIndex(1);
     const QList<QStringList> before = w->Pool;
+    const qsizetype lines = filledLines(before).size();
+    ASSERT_EQ(before.size(), TfrmZcfz::kDefinitionRows);
+    ASSERT_GT(lines, 20);
+    ASSERT_LT(lines, before.size());
+    EXPECT_EQ(w->FormulaGrid->RowCount(), TfrmZcfz::kDefinitionRows + 1) << "the titles' row and the lines";
+    EXPECT_EQ(w->MainGrid->RowCount(), TfrmZcfz::kDefinitionRows + 1);
+    EXPECT_EQ(filledLines(w->ShownRows(*w->MainGrid)).size(), lines);
+
     w->FormulaGrid->SetCol(2);
     w->FormulaGrid->SetRow(3);
     w->btnInsertClick();
-    // The totals row is in use in both halves: a row goes in before it, so it moves down whole.
-    const qsizetype last = before.size() - 1;
-    ASSERT_EQ(w->Pool.size(), before.size() + 1);
-    for (int c = 4; c < 8; ++c) {
-        for (int r = 0; r < last; ++r)
+    ASSERT_EQ(w->Pool.size(), before.size());
+    for (int r = 0; r < before.size(); ++r) {
+        for (int c = 4; c < 8; ++c)
             EXPECT_EQ(w->Pool[r][c], before[r][c]) << "the right half stays, row " << r + 1;
-        EXPECT_TRUE(w->Pool[last][c].isEmpty());
-        EXPECT_EQ(w->Pool[last + 1][c], before[last][c]);
+        for (int c = 0; c < 4; ++c) {
+            if (r < 2)
+                EXPECT_EQ(w->Pool[r][c], before[r][c]);
+            else if (r == 2)
+                EXPECT_TRUE(w->Pool[r][c].isEmpty());
+            else
+                EXPECT_EQ(w->Pool[r][c], ShiftFormulaRows(before[r - 1][c], 3, true)) << "row " << r + 1;
+        }
     }
+    EXPECT_EQ(w->Pool[lines][0], before[lines - 1][0]) << "the assets' total moved down a row";
+
+    // A remark in the grid's last row, right half; then an insert there.
+    typeFormula(*w, 4, TfrmZcfz::kDefinitionRows, QStringLiteral("备注"));
+    const QList<QStringList> full = w->Pool;
+    ASSERT_EQ(full.last()[4], QStringLiteral("备注"));
+    w->FormulaGrid->SetCol(6);
+    w->FormulaGrid->SetRow(5);
+    w->btnInsertClick();
+    ASSERT_EQ(w->Pool.size(), full.size() + 1);
+    const qsizetype added = full.size() - 1;
     for (int c = 0; c < 4; ++c) {
-        EXPECT_TRUE(w->Pool[2][c].isEmpty());
-        EXPECT_EQ(w->Pool[3][c], ShiftFormulaRows(before[2][c], 3, true));
+        for (int r = 0; r < added; ++r)
+            EXPECT_EQ(w->Pool[r][c], full[r][c]) << "the left half stays, row " << r + 1;
+        EXPECT_TRUE(w->Pool[added][c].isEmpty());
+        EXPECT_EQ(w->Pool.last()[c], full.last()[c]);
     }
+    for (int c = 4; c < 8; ++c) {
+        EXPECT_TRUE(w->Pool[4][c].isEmpty());
+        for (int r = 5; r <= added; ++r)
+            EXPECT_EQ(w->Pool[r][c], ShiftFormulaRows(full[r - 1][c], 5, true)) << "row " << r + 1;
+    }
+    EXPECT_EQ(w->Pool.last()[4], QStringLiteral("备注")) << "the last line stays last";
     w->Modified = false;
 }
 
@@ -298,64 +215,6 @@ TEST_F(StatementWindow, FormulasLockedByOneOperatorStayClosedToAnother)
     EXPECT_FALSE(asked);
     EXPECT_EQ(w->Pool, shown);
     w->Modified = false;
-}
-
-TEST_F(StatementWindow, AnAuditedReportIsKeptWhenRecomputedAndReopensAsAudited)
-{
-    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
-    ASSERT_NE(w, nullptr);
-    compute(*w, month());
-    const QList<QStringList> audited = shownValues(*w);
-    bool named = false;
-    WhenModalShows<TfmEditUserReport>([&](TfmEditUserReport &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表名称"));
-        EXPECT_EQ(dialog.EName->text(), w->TabControl1->tabText(0));
-        EXPECT_EQ(dialog.mmMemo->toPlainText(), QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
-                                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        dialog.EName->setText(QStringLiteral("审核的'报表"));
-        named = true;
-        dialog.btnOK->click();
-    });
-    w->tbSelect->trigger();
-    EXPECT_TRUE(named);
-    ASSERT_GT(w->OpenReportId, 0);
-    const qint64 report = w->OpenReportId;
-    EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00000"));
-
-    {
-        TMessageFormScript script({QStringLiteral("mycancel")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 1) << "computing an audited report asks first";
-        EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
-    }
-    {
-        TMessageFormScript script({QStringLiteral("myok")});
-        compute(*w, month());
-        EXPECT_TRUE(w->AuditEID.isEmpty());
-        EXPECT_EQ(w->OpenReportId, 0);
-    }
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00000"))
-        << "the audited copy stays";
-
-    // 打开报表 lists the balance sheet's saved reports.
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        EXPECT_FALSE(list.btnAdd->isVisible());
-        int row = 0;
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == report)
-                row = r + 1;
-        ASSERT_GT(row, 0);
-        EXPECT_EQ(list.MainGrid->Cells(0, row), QStringLiteral("审核的'报表"));
-        list.MainGrid->SetRow(row);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    EXPECT_EQ(w->OpenReportId, report);
-    EXPECT_EQ(shownValues(*w), audited);
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("审核的'报表"));
 }
 
 TEST_F(StatementWindow, TheWholeYearIsComputedAsTheServerComputesIt)
@@ -459,7 +318,7 @@ TEST_F(StatementWindow, PrintsToPdfAndExportsToXlsWithTheServersFigures)
     ASSERT_NE(w, nullptr);
     compute(*w, month());
     const ComputedStatement expected = computeStoredStatement(client, -200, month());
-    ASSERT_EQ(shownValues(*w), expected.values);
+    ASSERT_EQ(shownValues(*w), filledLines(expected.values));
     ASSERT_FALSE(w->TovEdit1->text().isEmpty()) << "the company's name from the set";
 
     PdfOutput pdf;
@@ -659,14 +518,16 @@ TEST_F(StatementWindow, CustomReportTypesAreMadeInTheListAndComputedAsTheServerD
     typeFormula(*w, 1, 1, QStringLiteral("1"));
     typeFormula(*w, 2, 1, QStringLiteral("=SY(5001,本年贷方累计)-SY(5001,本年借方累计)"));
     w->tbSave->trigger();
-    EXPECT_EQ(storedDefinition(client, made, 3), w->Pool);
+    EXPECT_EQ(storedDefinition(client, made, 3), filledLines(w->Pool));
     compute(*w, month());
     const ComputedStatement expected = computeStatement(client, w->Pool, int(made), month());
     ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
-    EXPECT_EQ(shownValues(*w), expected.values);
+    EXPECT_EQ(shownValues(*w), filledLines(expected.values));
     EXPECT_FALSE(expected.amount(u'C', 1).isZero()) << "the demonstration set has sales";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("1"))
         << "the computed report is kept under its type";
+    EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("按月"))
+        << "the type's remark is its reports' footnote";
 
     // Locked, the type keeps its titles: the type dialog shows the refusal and stays open.
     w->tbLockFormula->trigger();
@@ -805,7 +666,7 @@ TEST_F(StatementWindow, FormulasAreShownByCodeKeptByIdAndExportedByCode)
     EXPECT_EQ(w->Pool[3][3], QStringLiteral("=ZCFZ(%1,期末借方)").arg(id(QStringLiteral("1002"))));
     EXPECT_EQ(w->FormulaGrid->Cells(4, 4), QStringLiteral("=ZCFZ(1002,期末借方)"));
     w->tbSave->trigger();
-    EXPECT_EQ(storedDefinition(client, -100, 8), w->Pool);
+    EXPECT_EQ(storedDefinition(client, -100, 8), filledLines(w->Pool));
     const QList<QStringList> saved = w->Pool, shown = shownDefinition(*w);
 
     // Compact: the function name left out, the box closed to edits.
@@ -890,15 +751,9 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
 
     // 打开报表 gives them back with the saved report, whose footnote the audit then proposes.
     ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) "
-                                "VALUES (7102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
-    WhenModalShows<TAutoDefRepDlg>([](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == 7102)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    ASSERT_EQ(w->OpenReportId, 7102);
+                                "VALUES (9102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
+    openSavedReport(*w, 9102);
+    ASSERT_EQ(w->OpenReportId, 9102);
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     QString proposed;
@@ -919,87 +774,6 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     w->Modified = false;
-}
-
-// 计算 keeps the report it shows under the statement's head with its footnote (company and
-// report date, the login date at first) and the month it was made for.
-TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
-{
-    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGN WHERE Tag = -2000"));   // no head yet
-    TfrmZcfz *w = open(QStringLiteral("利润表"));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->DatePicker->date(), dm().GetWorkingDate());
-    compute(*w, month());
-    const QString footnote = QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
-                             dm().GetWorkingDate().toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000")), footnote);
-    EXPECT_EQ(Scalar(QStringLiteral("select Version from AAAAAGN where Tag = -2000")), QString::number(month()));
-    w->DatePicker->setDate(dm().GetWorkingDate().addDays(-1));
-    compute(*w, month());
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2000")), QStringLiteral("1"));
-    EXPECT_TRUE(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000"))
-                    .endsWith(dm().GetWorkingDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))));
-
-    // A head that cannot be saved (audited meanwhile): 重试 tries again, 中止 gives up.
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
-    {
-        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("mycancel")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 2);
-        for (const TShownMessage &shown : script.Shown) {
-            EXPECT_EQ(shown.Text, QStringLiteral("保存数据出错，请选择处理方式"));
-            EXPECT_EQ(shown.Buttons, QStringLiteral("myabortretryignore"));
-        }
-    }
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
-}
-
-// 审核 of an open saved report saves the shown figures into that report and audits it, in one
-// server operation: no second copy, and the head keeps the statement's column titles. A head
-// save that fails offers 忽略, which leaves the computed figures shown, unsaved.
-TEST_F(StatementWindow, TheAuditSavesIntoTheOpenReportAndIgnoreKeepsTheFiguresShown)
-{
-    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7101, '三月利润表', '', 5, -2);"
-                                "INSERT INTO AAAAAGK (SelfID, A, B, C, D) VALUES (7101, '旧', '1', '5.00', '6.00');"));
-    TfrmZcfz *w = open(QStringLiteral("利润表"));
-    ASSERT_NE(w, nullptr);
-    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
-        for (int r = 0; r < list.Listed.size(); ++r)
-            if (list.Listed[r].SelfID == 7101)
-                list.MainGrid->SetRow(r + 1);
-        list.btnOK->click();
-    });
-    w->tbOpen->trigger();
-    ASSERT_EQ(w->OpenReportId, 7101);
-    const QString heads = Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2"));
-    w->MainGrid->SetCells(3, 1, QStringLiteral("7.00"));
-    WhenModalShows<TfmEditUserReport>([](TfmEditUserReport &dialog) { dialog.btnOK->click(); });
-    w->tbSelect->trigger();
-    EXPECT_EQ(w->OpenReportId, 7101);
-    EXPECT_TRUE(w->tbSelect->isChecked());
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2")), heads) << "no second copy";
-    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = 7101")), QStringLiteral("00000"));
-    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGK where SelfID = 7101")), QStringLiteral("7.00"));
-    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGN where SelfID = 7101")), QStringLiteral("本月数"));
-
-    // The working head audited meanwhile: 忽略 shows the computed figures, unsaved.
-    {
-        TMessageFormScript script({QStringLiteral("myok")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 1) << "computing over the audited report asks first";
-    }
-    EXPECT_EQ(w->OpenReportId, 0);
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
-    w->TabControl1->setCurrentIndex(1);
-    {
-        TMessageFormScript script({QStringLiteral("myignore")});
-        compute(*w, month());
-        ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("保存数据出错，请选择处理方式"));
-    }
-    EXPECT_EQ(w->TabControl1->currentIndex(), 0) << "the figures are shown";
-    expectServerFigures(*w, -200, false);
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
 }
 
 // The balance sheet prints on one page, its columns as wide as their text: no item name cut.
