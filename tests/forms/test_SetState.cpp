@@ -64,8 +64,9 @@ TEST(SetStateReads, NoClientCodeReadsAParameterOrAnOptionByItself)
         {"a parameter read by the old readers",
          QRegularExpression(QStringLiteral(R"(\b(GetServerParam|ServerParamOn|ServerParamNumber|SetServerParam)\s*\()")), {}},
         {"the parameters' table read by SQL", QRegularExpression(QStringLiteral(R"((from|join|update)\s+(dbo\.)?AAAAAHJ\b)"), ci), {}},
-        {"the options read by their procedure", QRegularExpression(QStringLiteral(R"(AAAABET)")),
-         {QStringLiteral("forms/SystemOptions.h"), QStringLiteral("forms/SystemOptions.cpp")}},
+        {"the options read by their procedure", QRegularExpression(QStringLiteral(R"(\bReadSystemOptions\s*\(|AAAABET)")),
+         {QStringLiteral("forms/SystemOptions.cpp"), QStringLiteral("clientdata/ServerProcedures.h"),
+          QStringLiteral("clientdata/ServerProcedures.cpp")}},
         {"an option asked by a bare number", QRegularExpression(QStringLiteral(R"(GetSysOption\(\s*\d)")), {}},
         {"a parameter with a name of its own asked by its text",
          QRegularExpression(QStringLiteral(R"re(SetState::(Text|On|Number)\(QStringLiteral\("(iniover|period|OpenPeriod|INIDATE|)re"
