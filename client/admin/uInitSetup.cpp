@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
@@ -340,7 +341,8 @@ bool TfrmInitSetup::LoadIndustryChart(int index)
     int result = -1;
     QString refusal;
     try {
-        DataModule1->GetAppServer().OpenQuery(QStringLiteral("Exec AAAABLA %1").arg(index), result);
+        TQueryDataSet chart;
+        result = ::LoadIndustryChart(chart, index);
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
     }
@@ -362,7 +364,7 @@ bool TfrmInitSetup::LoadIndustryChart(int index)
         error = QStringLiteral("更新的SQL文件") + industry + QStringLiteral(".SQL不存在！");
     if (!error.isEmpty())
         ShowMessageForm(QStringLiteral("错误"), error, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-    return true;   // the chart is in place once AAAABLA has run
+    return true;   // the chart is in place once LoadIndustryChart has run
 }
 
 void TfrmInitSetup::Finish()
@@ -383,11 +385,7 @@ void TfrmInitSetup::Finish()
     {
         // Options are the server's to write, through the procedure the settings window uses.
         TQueryDataSet ds;
-        ds.CallProcedure(QStringLiteral("AAAABFM"),
-                         {{QStringLiteral("@prm_ModuleNo"), 0},
-                          {QStringLiteral("@prm_ConID"), 73},
-                          {QStringLiteral("@prm_Stats"), CheckBox3->isChecked() ? 1 : 0}},
-                         TProcedureMode::Execute);
+        WriteSystemOption(ds, 0, 73, CheckBox3->isChecked() ? 1 : 0);
     }
     LoadSystemOptions();
     for (int level = 1; level <= 9; ++level)
@@ -407,7 +405,7 @@ void TfrmInitSetup::Finish()
     for (const auto &[name, value, description] : rest)
         SetState::Write(name, value, description);
     const int industry = cbcAccVocation->currentIndex();
-    // The chart is loaded first: AAAABLA records the industry itself once it is in place.
+    // The chart is loaded first: LoadIndustryChart records the industry itself once it is in place.
     if (industry == LoadedIndustry || !LoadIndustryChart(industry))
         SetState::Write(QStringLiteral("AccountVocation"), QString::number(LoadedIndustry), QStringLiteral("科目类型"));
     LoadDefaultSubjectIDs();

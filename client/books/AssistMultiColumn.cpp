@@ -4,6 +4,7 @@
 #include "KnownIds.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 
@@ -16,31 +17,23 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// One AAAABGU call with the parameters every use shares; `more` adds others or replaces them.
-// The answer's code.
-int CallSchemesCode(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
-                    const QVariantMap &more = {})
+// One call of the schemes' procedure on a scheme (or column) order id.
+AssistSchemeCall Scheme(const QString &mode, const QString &object, int orderId)
 {
-    QVariantMap inputs{{QStringLiteral("@cMode"), mode},
-                       {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
-                       {QStringLiteral("@DbName"), object},
-                       {QStringLiteral("@lOrderIdNdx"), orderId},
-                       {QStringLiteral("@lOrderId"), orderId}};
-    inputs.insert(more);
-    return ds.CallProcedure(QStringLiteral("AAAABGU"), inputs, rows ? TProcedureMode::Open : TProcedureMode::Execute);
+    return {.Mode = mode, .Object = object, .SchemeOrderID = orderId, .OrderID = orderId};
 }
 
-bool CallSchemes(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
-                 const QVariantMap &more = {})
+AssistSchemeCall WithPeriods(AssistSchemeCall call, int first, int last, int unposted)
 {
-    return CheckResultCode(CallSchemesCode(ds, mode, object, orderId, rows, more));
+    call.FirstPeriod = first;
+    call.LastPeriod = last;
+    call.Unposted = unposted;
+    return call;
 }
 
-QVariantMap Periods(int first, int last, int unposted)
+bool CallSchemes(TQueryDataSet &ds, const AssistSchemeCall &call, bool rows)
 {
-    return {{QStringLiteral("@lSPeriod"), first},
-            {QStringLiteral("@lEPeriod"), last},
-            {QStringLiteral("@lCheck"), unposted}};
+    return CheckResultCode(CallAssistSchemes(ds, call, rows));
 }
 
 QString Text(const TQueryDataSet &ds, const char *name)
@@ -60,8 +53,8 @@ bool QueryColumnSchemes(int FirstPeriod, int LastPeriod, int UnpostedFlag, QList
 {
     Schemes.clear();
     TQueryDataSet ds;
-    if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("ASONCOLNDX"), 0, true,
-                     Periods(FirstPeriod, LastPeriod, UnpostedFlag)))
+    if (!CallSchemes(ds, WithPeriods(Scheme(QStringLiteral("R"), QStringLiteral("ASONCOLNDX"), 0), FirstPeriod, LastPeriod, UnpostedFlag),
+                     true))
         return false;
     for (ds.First(); !ds.Eof(); ds.Next())
         Schemes << TColumnScheme{ds.FieldByName(QStringLiteral("ORDERID")).AsInteger(), Text(ds, "SelfID"), Text(ds, "CodeName"),
@@ -72,7 +65,7 @@ bool QueryColumnSchemes(int FirstPeriod, int LastPeriod, int UnpostedFlag, QList
 bool DeleteColumnScheme(int OrderId)
 {
     TQueryDataSet ds;
-    return CallSchemes(ds, QStringLiteral("D"), QStringLiteral("ASONCOLNDX"), OrderId, false);
+    return CallSchemes(ds, Scheme(QStringLiteral("D"), QStringLiteral("ASONCOLNDX"), OrderId), false);
 }
 
 namespace {
@@ -92,7 +85,7 @@ QList<TSchemeColumn> ColumnsOf(TQueryDataSet &ds)
 bool ReadSchemeColumns(int SchemeOrderId, QList<TSchemeColumn> &Columns, int &Code)
 {
     TQueryDataSet ds;
-    Code = CallSchemesCode(ds, QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId, true);
+    Code = CallAssistSchemes(ds, Scheme(QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId), true);
     Columns = Code >= 0 ? ColumnsOf(ds) : QList<TSchemeColumn>();
     return Code >= 0;
 }
@@ -100,8 +93,9 @@ bool ReadSchemeColumns(int SchemeOrderId, QList<TSchemeColumn> &Columns, int &Co
 bool ProposeSchemeColumns(const QString &SubjectId, int SchemeOrderId, QList<TSchemeColumn> &Columns)
 {
     TQueryDataSet ds;
-    if (!CallSchemes(ds, QStringLiteral("C"), QStringLiteral("ASONCOL"), SchemeOrderId, true,
-                     {{QStringLiteral("@AccountID"), SubjectId}}))
+    AssistSchemeCall propose = Scheme(QStringLiteral("C"), QStringLiteral("ASONCOL"), SchemeOrderId);
+    propose.SubjectID = SubjectId;
+    if (!CallSchemes(ds, propose, true))
         return false;
     Columns = ColumnsOf(ds);
     return true;
@@ -114,18 +108,21 @@ int WriteColumnScheme(QChar Mode, int SchemeOrderId, const QString &SubjectId, c
     for (const TSchemeColumn &c : Columns)
         lines << c.SelfID + u'\t' + c.LongName;
     TQueryDataSet ds;
-    return CallSchemesCode(ds, QString(Mode), QStringLiteral("ASONCOLNDX"), SchemeOrderId, false,
-                           {{QStringLiteral("@AccountID"), SubjectId},
-                            {QStringLiteral("@LongName"), BookName},
-                            {QStringLiteral("@Columns"), lines.join(u'\n')}});
+    AssistSchemeCall write = Scheme(QString(Mode), QStringLiteral("ASONCOLNDX"), SchemeOrderId);
+    write.SubjectID = SubjectId;
+    write.Name = BookName;
+    write.Columns = lines.join(u'\n');
+    return CallAssistSchemes(ds, write, false);
 }
 
 // W and D of one column: the scheme in @lOrderIdNdx, the column in @lOrderId.
 bool ChangeSchemeColumn(const QString &Mode, int SchemeOrderId, int ColumnOrderId, const QString &Title)
 {
     TQueryDataSet ds;
-    return CallSchemes(ds, Mode, QStringLiteral("ASONCOL"), SchemeOrderId, false,
-                       {{QStringLiteral("@lOrderId"), ColumnOrderId}, {QStringLiteral("@LongName"), Title}});
+    AssistSchemeCall change = Scheme(Mode, QStringLiteral("ASONCOL"), SchemeOrderId);
+    change.OrderID = ColumnOrderId;
+    change.Name = Title;
+    return CallSchemes(ds, change, false);
 }
 
 bool RenameSchemeColumn(int SchemeOrderId, int ColumnOrderId, const QString &Title)
@@ -142,8 +139,9 @@ bool QuerySchemeColumns(int SchemeOrderId, const TAuxConditions &c, QList<TSchem
 {
     Columns.clear();
     TQueryDataSet ds;
-    if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId, true,
-                     Periods(c.LastPeriod, c.LastPeriod, c.UnpostedFlag)))
+    if (!CallSchemes(ds, WithPeriods(Scheme(QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId), c.LastPeriod,
+                                     c.LastPeriod, c.UnpostedFlag),
+                     true))
         return false;
     Columns = ColumnsOf(ds);
     return true;
@@ -155,14 +153,15 @@ bool QueryMultiColumnVouchers(int SchemeOrderId, const TAuxConditions &c, const 
     Vouchers.clear();
     // Group 0 runs also for a scheme without columns: it still lists no rows.
     for (int group = 0; group == 0 || group * kColumnsPerGroup < Columns.size(); ++group) {
-        QVariantMap more = Periods(c.FirstPeriod, c.LastPeriod, c.UnpostedFlag);
-        more.insert({{QStringLiteral("@BranchID"), c.DeptId},
-                     {QStringLiteral("@ClientID"), c.UnitId},
-                     {QStringLiteral("@PersonID"), c.EmpId},
-                     {QStringLiteral("@ItemsID"), c.ProjectId},
-                     {QStringLiteral("@DidTimes"), group}});
+        AssistSchemeCall call = WithPeriods(Scheme(QStringLiteral("R"), QStringLiteral("CW_ASONCOLNDX"), SchemeOrderId),
+                                            c.FirstPeriod, c.LastPeriod, c.UnpostedFlag);
+        call.DeptID = c.DeptId;
+        call.UnitID = c.UnitId;
+        call.EmpID = c.EmpId;
+        call.ProjectID = c.ProjectId;
+        call.Group = group;
         TQueryDataSet ds;
-        const bool done = CallSchemes(ds, QStringLiteral("R"), QStringLiteral("CW_ASONCOLNDX"), SchemeOrderId, true, more);
+        const bool done = CallSchemes(ds, call, true);
         if (!done)
             return false;
         // Every group answers the same vouchers in the same order.
@@ -190,8 +189,9 @@ bool QueryMultiColumnBookOpenings(int SchemeOrderId, int FirstPeriod, int LastPe
                                   QList<Decimal> &Columns)
 {
     TQueryDataSet ds;
-    if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("CW_ASONCOLQC"), SchemeOrderId, true,
-                     Periods(FirstPeriod, LastPeriod, UnpostedFlag)))
+    if (!CallSchemes(ds, WithPeriods(Scheme(QStringLiteral("R"), QStringLiteral("CW_ASONCOLQC"), SchemeOrderId), FirstPeriod,
+                                     LastPeriod, UnpostedFlag),
+                     true))
         return false;
     Columns.clear();
     for (ds.First(); !ds.Eof(); ds.Next())

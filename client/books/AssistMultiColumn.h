@@ -1,6 +1,6 @@
 #pragma once
 // The auxiliary multi-column book (<dimension>多栏账): the column schemes and their columns
-// as AAAABGU keeps them, the voucher rows of one item with the debit and credit of every
+// as CallAssistSchemes keeps them, the voucher rows of one item with the debit and credit of every
 // column, the openings per column, and the rows the book shows.
 
 #include "AssistantLayouts.h"
@@ -26,7 +26,7 @@ struct TSchemeColumn {
     QString EntryText() const { return CodeName + u' ' + LongName; }
 };
 
-// AAAABGU: the schemes ('R', "ASONCOLNDX"), a scheme dropped ('D'), the columns of a scheme
+// CallAssistSchemes: the schemes ('R', "ASONCOLNDX"), a scheme dropped ('D'), the columns of a scheme
 // ('R', "ASONCOL"); false after the result check's message.
 bool QueryColumnSchemes(int FirstPeriod, int LastPeriod, int UnpostedFlag, QList<TColumnScheme> &Schemes);
 bool DeleteColumnScheme(int OrderId);
@@ -65,7 +65,7 @@ struct TMultiColumnOpening {
     Decimal Balance, YearDebit, YearCredit;
 };
 // The openings of the scheme's subject and of every column for the item of the conditions,
-// from one list of the item's subjects (AAAABGC "XK") and their directions in SubjectGrid.
+// from one list of the item's subjects (ReadAuxBook "XK") and their directions in SubjectGrid.
 bool QueryMultiColumnOpenings(const TAuxConditions &Conditions, const TStringExGrid &SubjectGrid, bool DebitBook,
                               const QList<TSchemeColumn> &Columns, TMultiColumnOpening &Item,
                               QList<TMultiColumnOpening> &ColumnOpenings);

@@ -2,6 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 
@@ -177,37 +178,27 @@ TColumnMap BuildBookLayout(TStringExGrid &Grid, const QString &LayoutName, int M
 
 bool QueryAuxBook(const TAuxConditions &c, const QString &AccountType, const QString &FilterText, TQueryDataSet &ds)
 {
-    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABGC"),
-                                            {{QStringLiteral("@prm_AccountType"), AccountType},
-                                             {QStringLiteral("@prm_Xtype"), QString(c.Dimension)},
-                                             {QStringLiteral("@prm_OperateID"), DataModule1->GetOperatorID()},
-                                             {QStringLiteral("@prm_SummFlat"), c.SummaryMask},
-                                             {QStringLiteral("@prm_Atypeid"), c.SubjectId},
-                                             {QStringLiteral("@prm_Dtypeid"), c.DeptId},
-                                             {QStringLiteral("@prm_Etypeid"), c.EmpId},
-                                             {QStringLiteral("@prm_Btypeid"), c.UnitId},
-                                             {QStringLiteral("@prm_Mtypeid"), c.ProjectId},
-                                             {QStringLiteral("@prm_MtypeidDL"), c.ProjectClassId},
-                                             {QStringLiteral("@Prm_AtypeSQL"), FilterText},
-                                             {QStringLiteral("@prm_SPeriod"), c.FirstPeriod},
-                                             {QStringLiteral("@prm_EPeriod"), c.LastPeriod},
-                                             {QStringLiteral("@prm_Account"), c.UnpostedFlag}},
-                                            TProcedureMode::Open));
+    return CheckResultCode(ReadAuxBook(ds, {.AccountType = AccountType,
+                                            .Dimension = c.Dimension,
+                                            .SummaryMask = c.SummaryMask,
+                                            .SubjectID = c.SubjectId,
+                                            .DeptID = c.DeptId,
+                                            .EmpID = c.EmpId,
+                                            .UnitID = c.UnitId,
+                                            .ProjectID = c.ProjectId,
+                                            .ProjectClassID = c.ProjectClassId,
+                                            .FirstPeriod = c.FirstPeriod,
+                                            .LastPeriod = c.LastPeriod,
+                                            .Unposted = c.UnpostedFlag,
+                                            .Filter = FilterText}));
 }
 
 TOpeningFigures QueryAuxOpening(const TAuxConditions &c, const QString &SubjectId)
 {
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABEM"),
-                     {{QStringLiteral("@prm_select"),
-                       c.UnpostedFlag == 0 ? QStringLiteral("AccAccountInfo_DA") : QStringLiteral("AccAccountInfo_D")},
-                      {QStringLiteral("@prm_atypeid"), SubjectId},
-                      {QStringLiteral("@prm_btypeid"), c.UnitId},
-                      {QStringLiteral("@prm_etypeid"), c.EmpId},
-                      {QStringLiteral("@prm_dtypeid"), c.DeptId},
-                      {QStringLiteral("@prm_mtypeid"), c.ProjectId},
-                      {QStringLiteral("@prm_enddate"), DayBeforePeriod(c.FirstPeriod)}},
-                     TProcedureMode::Execute);
+    ReadAuxBalance(ds, c.UnpostedFlag == 0 ? QStringLiteral("AccAccountInfo_DA") : QStringLiteral("AccAccountInfo_D"), SubjectId,
+                   {.UnitID = c.UnitId, .EmpID = c.EmpId, .DeptID = c.DeptId, .ProjectID = c.ProjectId},
+                   DayBeforePeriod(c.FirstPeriod));
     return OpeningFiguresOf(ds.Params);
 }
 

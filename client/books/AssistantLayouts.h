@@ -53,7 +53,7 @@ TColumnMap BuildBookLayout(TStringExGrid &Grid, const QString &LayoutName, int M
 // each side: "借" or "贷" with the difference, "平" with 0 when they are equal.
 std::pair<QString, QString> TotalRowBalance(const Decimal &DebitTotal, const Decimal &CreditTotal);
 
-// The conditions of a book as AAAABGC takes them.
+// The conditions of a book as ReadAuxBook takes them.
 struct TAuxConditions {
     QChar Dimension;
     QString SummaryMask = QString(30, u'1');
@@ -62,8 +62,8 @@ struct TAuxConditions {
             ProjectId = knownid::kTreeRoot;
     int FirstPeriod = 1, LastPeriod = 1, UnpostedFlag = 0;
 };
-// One call of AAAABGC with its rows; false after the result check's message.
+// One call of ReadAuxBook with its rows; false after the result check's message.
 bool QueryAuxBook(const TAuxConditions &Conditions, const QString &AccountType, const QString &FilterText,
                   TQueryDataSet &DataSet);
-// AAAABEM for a subject and one combination of items, as of the day before the first period.
+// ReadAuxBalance for a subject and one combination of items, as of the day before the first period.
 TOpeningFigures QueryAuxOpening(const TAuxConditions &Conditions, const QString &SubjectId);

@@ -6,6 +6,7 @@
 #include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
+#include "ServerProcedures.h"
 #include "SocketConnection.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
@@ -198,19 +199,30 @@ QString BalanceText(const Decimal &Balance)
     return AmountText(Balance.units() < 0 ? -Balance : Balance);
 }
 
-TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
-                                   const QString &EndDate, bool WithUnposted)
+namespace {
+
+QString BalanceSource(bool ByDepartment, bool WithUnposted)
+{
+    return ByDepartment ? (WithUnposted ? QStringLiteral("AccAccountInfo_D") : QStringLiteral("AccAccountInfo_DA"))
+                        : (WithUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A"));
+}
+
+} // namespace
+
+TOpeningFigures ReadOpeningFigures(const QString &SubjectId, const QString &EndDate, bool WithUnposted)
+{
+    TQueryDataSet ds;
+    ReadSubjectBalance(ds, BalanceSource(false, WithUnposted), SubjectId, EndDate);
+    return OpeningFiguresOf(ds.Params);
+}
+
+TOpeningFigures ReadDepartmentOpeningFigures(const QString &SubjectId, const QString &DepartmentId, const QString &EndDate,
+                                             bool WithUnposted)
 {
     const bool byDepartment = !DepartmentId.isEmpty() && DepartmentId != knownid::kTreeRoot;
-    const QString source = byDepartment ? (WithUnposted ? QStringLiteral("AccAccountInfo_D") : QStringLiteral("AccAccountInfo_DA"))
-                                        : (WithUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A"));
     TQueryDataSet ds;
-    ds.CallProcedure(Procedure,
-                     {{QStringLiteral("@prm_select"), source},
-                      {QStringLiteral("@prm_atypeid"), SubjectId},
-                      {QStringLiteral("@prm_dtypeid"), byDepartment ? DepartmentId : QString()},
-                      {QStringLiteral("@prm_enddate"), EndDate}},
-                     TProcedureMode::Execute);
+    ReadDepartmentBalance(ds, BalanceSource(byDepartment, WithUnposted), SubjectId, byDepartment ? DepartmentId : QString(),
+                          EndDate);
     return OpeningFiguresOf(ds.Params);
 }
 

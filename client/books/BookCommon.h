@@ -92,11 +92,12 @@ struct TBookSums {
         creditForeign = creditForeign + o.creditForeign;
     }
 };
-// AAAABEM (or AAAABEO without foreign figures) for the subject as of EndDate, posted only or
-// with the unposted vouchers, for one department or all.
-TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
-                                   const QString &EndDate, bool WithUnposted);
-// The figures in the output parameters of a call of AAAABEM or AAAABEO.
+// The subject's balance as of EndDate, posted only or with the unposted vouchers: of all
+// departments (without foreign figures), or of one department (all of them for none or the root).
+TOpeningFigures ReadOpeningFigures(const QString &SubjectId, const QString &EndDate, bool WithUnposted);
+TOpeningFigures ReadDepartmentOpeningFigures(const QString &SubjectId, const QString &DepartmentId, const QString &EndDate,
+                                             bool WithUnposted);
+// The figures in the output parameters of a balance call (ReadSubjectBalance, ReadAuxBalance...).
 class TParams;
 TOpeningFigures OpeningFiguresOf(TParams &Params);
 // The day before the first day of a period, "YYYY-MM-DD".

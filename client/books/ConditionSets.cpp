@@ -1,6 +1,7 @@
 #include "ConditionSets.h"
 
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -108,18 +109,8 @@ bool TConditionSetBox::ConditionSetRequest(QChar Mode, QList<QStringList> *rows)
     }
     if ((Mode == u'I' || Mode == u'U') && CheckConditions && !CheckConditions())
         return false;
-    QVariantMap inputs{{QStringLiteral("@prm_Mode"), QString(Mode)},
-                       {QStringLiteral("@prm_Summary"), m_summary ? QStringLiteral("1") : QStringLiteral("0")},
-                       {QStringLiteral("@prm_Etypeid"), DataModule1->GetOperatorID()},
-                       {QStringLiteral("@prm_ModuleName"), m_module},
-                       {QStringLiteral("@prm_BookName"), reading ? QString() : CurrentSetName},
-                       {QStringLiteral("@prm_AppCode"), 0},
-                       {QStringLiteral("@prm_ErrorMsg"), QString(256, m_summary ? u' ' : u'A')}};
-    const QStringList conditions = ReadConditions ? ReadConditions() : QStringList();
-    for (int n = 1; n <= kConditions; ++n)
-        inputs.insert(QStringLiteral("@prm_Condition%1").arg(n, 2, 10, QLatin1Char('0')), conditions.value(n - 1));
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABII"), inputs, reading ? TProcedureMode::Open : TProcedureMode::Execute);
+    CallConditionSets(ds, Mode, m_summary, m_module, CurrentSetName, ReadConditions ? ReadConditions() : QStringList());
     TParams &p = ds.Params;
     if (p.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         Say(p.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString());

@@ -1,7 +1,7 @@
 #pragma once
 // Saved condition sets ("我的账簿", "我的摘要"): the name dialog and the group of a book dialog
 // that lists the operator's sets of its module, loads one into the dialog's controls and
-// adds, saves, deletes and confirms them through AAAABII. The server keeps each operator's
+// adds, saves, deletes and confirms them through CallConditionSets. The server keeps each operator's
 // sets to himself; a set read back is handed to the dialog, which checks its values again.
 
 #include "uBaseForm.h"
@@ -48,7 +48,7 @@ public:
     std::function<void()> ShowDefaults;
 
     QString CurrentSetName;
-    // One request of AAAABII; with "R" the rows (BookName, LastUses, Condition01..20) land in
+    // One request of CallConditionSets; with "R" the rows (BookName, LastUses, Condition01..20) land in
     // rows. False (after the server's message) when it refused.
     bool ConditionSetRequest(QChar Mode, QList<QStringList> *rows = nullptr);
     void LoadConditionSetTree();

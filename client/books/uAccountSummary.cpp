@@ -3,6 +3,7 @@
 #include "CheckListBox.h"
 #include "ConditionSets.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "uMessageForm.h"
 
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ TFrm_AccountSummary::TFrm_AccountSummary(const QString &Operator, const QString 
 bool TFrm_AccountSummary::Prepare()
 {
     TQueryDataSet items;
-    items.CallProcedure(QStringLiteral("AAAABGL"), {}, TProcedureMode::Open);
+    ReadCustomItems(items);
     if (items.IsEmpty()) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("系统在提取用户自定义项时，没有找到该信息！"),
                         QStringLiteral("myok"), QString(), QString());

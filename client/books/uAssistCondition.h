@@ -50,7 +50,7 @@ public:
     QString SubjectId = knownid::kTreeRoot, ProjectClassId;
     int FirstPeriod = 1, LastPeriod = 1, UnpostedFlag = 0;
 
-    // Reads the subjects (AAAABGC 'A'); false when the server refused.
+    // Reads the subjects (ReadAuxBook 'A'); false when the server refused.
     bool LoadSubjects();
     void PickSubject();
 

@@ -296,7 +296,7 @@ bool TAtypePrintForm::PrepareBookRows(const QString &Mode, const QString &Subjec
     // The balance before the year's first period: a date inside the year would count that
     // day's vouchers into the opening as well as into the rows.
     const Decimal opening =
-        ReadOpeningFigures(QStringLiteral("AAAABEO"), SubjectID, QString(), DayBeforePeriod(1), false).Balance;
+        ReadOpeningFigures(SubjectID, DayBeforePeriod(1), false).Balance;
     const TBookRows book = ::PrepareBookRows(vouchers, opening, Record.Direction);
     Pool_Grid->SetRowCount(int(book.size()));
     for (int r = 1; r < int(book.size()); ++r)

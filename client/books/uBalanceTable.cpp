@@ -1,6 +1,7 @@
 #include "uBalanceTable.h"
 
 #include "BookCommon.h"
+#include "ServerProcedures.h"
 #include "ShowMdiChild.h"
 #include "uATypeWldz.h"
 #include "uDrawBar.h"
@@ -138,16 +139,11 @@ void TBalanceTableForm::BuildColumns()
 
 bool TBalanceTableForm::QueryTrialBalance(const TTrialConditions &c)
 {
-    QueryExDataSet->CallProcedure(QStringLiteral("AAAABGN"),
-                                  {{QStringLiteral("@prm_OperateID"), DataModule1->GetOperatorID()},
-                                   {QStringLiteral("@prm_SPeriod"), c.FirstPeriod},
-                                   {QStringLiteral("@prm_EPeriod"), c.LastPeriod},
-                                   {QStringLiteral("@prm_Class"), c.Level},
-                                   {QStringLiteral("@prm_Account"), c.UnpostedFlag},
-                                   {QStringLiteral("@prm_Visible"), c.ZeroMovementFlag},
-                                   {QStringLiteral("@prm_AppCode"), 0},
-                                   {QStringLiteral("@prm_ErrorMsg"), QString(256, u' ')}},
-                                  TProcedureMode::Open);
+    ReadTrialBalance(*QueryExDataSet, {.FirstPeriod = c.FirstPeriod,
+                                       .LastPeriod = c.LastPeriod,
+                                       .Level = c.Level,
+                                       .Unposted = c.UnpostedFlag,
+                                       .ZeroMovement = c.ZeroMovementFlag});
     TParams &p = QueryExDataSet->Params;
     if (p.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         Say(p.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString());

@@ -417,7 +417,7 @@ void TFrmDetailCount::FillLedger()
     MainGrid->SetRowCount(2);
     const QString endDate = Record.TimeMode == 1 ? PreviousDateText(Record.StartDate) : DayBeforePeriod(Record.StartPeriod);
     const TOpeningFigures opening =
-        ReadOpeningFigures(QStringLiteral("AAAABEM"), Record.SAtypeId, Record.DepartmentId, endDate, Record.Accounte != 0);
+        ReadDepartmentOpeningFigures(Record.SAtypeId, Record.DepartmentId, endDate, Record.Accounte != 0);
     m_lines->PacketRecords = FirstLines;
     if (!OpenDetailBookQuery(u'D', Record, *m_lines)) {
         QApplication::restoreOverrideCursor();

@@ -405,7 +405,7 @@ void TFrmEveryDayCash::BuildJournal(TQueryDataSet &rows)
     Entries.clear();
     const QString endDate = Record.TimeMode == 1 ? PreviousDateText(Record.StartDate) : DayBeforePeriod(Record.StartPeriod);
     const TOpeningFigures opening =
-        ReadOpeningFigures(QStringLiteral("AAAABEO"), Record.SAtypeId, QString(), endDate, Record.Accounte != 0);
+        ReadOpeningFigures(Record.SAtypeId, endDate, Record.Accounte != 0);
     Balance = opening.Balance;
     YearDebit = opening.YearDebit;
     YearCredit = opening.YearCredit;

@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -39,8 +40,8 @@ bool SaveCashierOpening(int Kind, const QString &SubjectID, const QString &Subje
 {
     int result = 0;
     try {
-        DataModule1->GetAppServer().OpenQuery(
-            QStringLiteral("exec AAAABJM %1, %2, %3, 0").arg(Kind).arg(SqlLiteral(SubjectID), Amount.rescaled(2).toString()), result);
+        TQueryDataSet save;
+        result = SaveCashierOpeningBalance(save, Kind, SubjectID, Amount);
     } catch (const std::exception &e) {
         ShowCashierError(QString::fromUtf8(e.what()));
         return false;

@@ -46,7 +46,7 @@ QStringList MonthItems(const QString &gap = QStringLiteral(" "));
 QString AmountFieldText(const Decimal &value);
 std::optional<Decimal> ReadAmountText(const QString &text);
 
-// Stores an opening balance (kind 0 cash, 1 bank journal, 2 bank statement) through AAAABJM;
+// Stores an opening balance (kind 0 cash, 1 bank journal, 2 bank statement) through SaveCashierOpeningBalance;
 // false, after saying why, when it fails.
 bool SaveCashierOpening(int Kind, const QString &SubjectID, const QString &SubjectName, const Decimal &Amount);
 

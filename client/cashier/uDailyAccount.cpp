@@ -9,6 +9,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -197,23 +198,7 @@ void TfrmDailyAccount::QueryDailyAccount()
             DataModule1->GetAppServer().GetCashierBalance(m_kind, Cond.SubjectID, dayBefore, m_prior, result);
         }
         labPriorTotal->setText(AmountFieldText(m_prior));
-        qdsDailyAccountList->CallProcedure(
-            QStringLiteral("AAAABIW"),
-            {{QStringLiteral("@Type"), m_kind + (m_opening ? 10 : 0)},
-             {QStringLiteral("@SubjectID"), Cond.SubjectID},
-             {QStringLiteral("@StartDate"), Cond.StartDate},
-             {QStringLiteral("@EndDate"), Cond.EndDate},
-             {QStringLiteral("@InState"), Cond.InState},
-             {QStringLiteral("@RangeType"), Cond.RangeType},
-             {QStringLiteral("@RangeStart"), Cond.RangeStart},
-             {QStringLiteral("@RangeEnd"), Cond.RangeEnd},
-             {QStringLiteral("@SettlementType"), Cond.SettlementType},
-             {QStringLiteral("@StartSettlementNO"), Cond.StartSettlementNo},
-             {QStringLiteral("@EndSettlementNo"), Cond.EndSettlementNo},
-             {QStringLiteral("@StartTotal"), QVariant::fromValue(Cond.StartTotal)},
-             {QStringLiteral("@EndTotal"), QVariant::fromValue(Cond.EndTotal)},
-             {QStringLiteral("@Direction"), Cond.Direction}},
-            TProcedureMode::Open);
+        ReadCashierJournal(*qdsDailyAccountList, m_kind + (m_opening ? 10 : 0), Cond);
     } catch (const std::exception &e) {
         // A failed list shows what came; the refusal is said once.
         ShowCashierError(QString::fromUtf8(e.what()));

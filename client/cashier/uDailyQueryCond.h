@@ -5,6 +5,7 @@
 #include "uBaseEditForm.h"
 
 #include "Decimal.h"
+#include "ServerProcedures.h"
 #include "SubjectList.h"
 
 class QButtonGroup;
@@ -17,15 +18,10 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 
-struct TDailyQueryCond {
-    QString SubjectID, SubjectCode, SubjectName;   // one subject: tree id, user code, full name
-    QString StartDate, EndDate;        // "YYYY-MM-DD"
-    int InState = 2;                   // 0 reconciled / posted, 1 not, 2 all
-    int RangeType = 0;                 // 0 periods, 1 settlement dates, 2 unreconciled days
-    QString RangeStart, RangeEnd;      // type 2: the cut-off date and the number of days
-    QString SettlementType, StartSettlementNo, EndSettlementNo;
-    Decimal StartTotal, EndTotal;      // 0 for none
-    int Direction = 2;                 // 0 debit, 1 credit, 2 both
+// The journal's filter (SubjectID its tree id; RangeStart, RangeEnd for range type 2 the
+// cut-off date and the number of days) and what the window shows of it.
+struct TDailyQueryCond : CashierJournalFilter {
+    QString SubjectCode, SubjectName;   // the subject's user code and full name
     bool ShowAdvanced = false;
 };
 

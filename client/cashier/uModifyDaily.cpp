@@ -9,6 +9,7 @@
 #include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
@@ -443,25 +444,22 @@ bool TfrmModifyDaily::SaveDailyEntry()
     TQueryDataSet save;
     int result = 0;
     try {
-        result = save.CallProcedure(
-            QStringLiteral("AAAABJP"),
-            {{QStringLiteral("@Type"), m_kind},
-             {QStringLiteral("@UpdateType"), m_mode - 1},
-             {QStringLiteral("@DailyAcntID"), m_entryId},
-             {QStringLiteral("@Period"), period},
-             {QStringLiteral("@KeepAcntDate"), date},
-             {QStringLiteral("@SerialNo"), serial},
-             {QStringLiteral("@BillID"), m_billId},
-             {QStringLiteral("@AccountID"), m_cond.SubjectID},
-             {QStringLiteral("@OtherATypeID"), edtOtherSubject->text()},
-             {QStringLiteral("@PersonID"), m_personId},
-             {QStringLiteral("@Summary"), edtSummary->text()},
-             {QStringLiteral("@DebitTotal"), QVariant::fromValue(Amount(edtDebitTotal))},
-             {QStringLiteral("@LendTotal"), QVariant::fromValue(Amount(edtLendTotal))},
-             {QStringLiteral("@SettlementType"), m_settlementType},
-             {QStringLiteral("@SettlementNo"), edtSettlementNo->text()},
-             {QStringLiteral("@SettlementDate"), m_kind == 0 ? QString() : date}},
-            TProcedureMode::Execute);
+        result = SaveCashierEntry(save, {.Type = m_kind,
+                                       .UpdateType = m_mode - 1,
+                                       .EntryID = m_entryId,
+                                       .BillID = m_billId,
+                                       .Period = period,
+                                       .SerialNo = serial,
+                                       .Date = date,
+                                       .SubjectID = m_cond.SubjectID,
+                                       .OtherSubjectID = edtOtherSubject->text(),
+                                       .PersonID = m_personId,
+                                       .Summary = edtSummary->text(),
+                                       .Debit = Amount(edtDebitTotal),
+                                       .Lend = Amount(edtLendTotal),
+                                       .SettlementType = m_settlementType,
+                                       .SettlementNo = edtSettlementNo->text(),
+                                       .SettlementDate = m_kind == 0 ? QString() : date});
     } catch (const std::exception &e) {
         ShowCashierError(QStringLiteral("不可预料的错误，错误信息: %1").arg(QString::fromUtf8(e.what())));
         return false;

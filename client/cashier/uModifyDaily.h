@@ -2,7 +2,7 @@
 // The journal entry editor (现金日记账, 银行日记账, 银行对账单): adds or changes one entry, normal or
 // opening item. It proposes the date and the day serial, takes an entry from a ledger
 // voucher through the voucher picker, checks the amounts and the serial, and saves through
-// AAAABJP, turning the server's refusals into messages. Adding can go on entry after entry.
+// SaveCashierEntry, turning the server's refusals into messages. Adding can go on entry after entry.
 
 #include "uBaseEditForm.h"
 

@@ -91,7 +91,7 @@ void TfrmRPAndAccountCheck::LoadLedgerCheck()
         const bool cash = Cond.SubjectID.left(10) == GetDefaultSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID"));
         int result = 0;
         DataModule1->GetAppServer().GetCashierBalance(cash ? 0 : 1, Cond.SubjectID, Cond.EndDate, m_cashier, result);
-        m_ledger = ReadOpeningFigures(QStringLiteral("AAAABEO"), Cond.SubjectID, QString(), Cond.EndDate, Cond.InState != 0).Balance;
+        m_ledger = ReadOpeningFigures(Cond.SubjectID, Cond.EndDate, Cond.InState != 0).Balance;
         dstRPCheck->Close();
         DataModule1->GetAppServer().PrepareCashierLedgerCheck(Cond.SubjectID, Cond.StartDate, Cond.EndDate, Cond.InState, result);
         dstRPCheck->Open();

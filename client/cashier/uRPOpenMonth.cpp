@@ -7,6 +7,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 
@@ -86,9 +87,10 @@ void TfrmRPOpenMonth::LoadCashBankBalances()
     MainGrid->ClearGrid();
     MainGrid->LinkGrid()->ClearGrid();
     MainGrid->SetRowCount(kLeastRows);
-    TClientDataSet *ds = DataModule1->QueryDataSet2;
+    TQueryDataSet openings;
+    TQueryDataSet *ds = &openings;
     int row = 0;
-    if (OpenSqlIntoDataSet(QStringLiteral("exec AAAABJE %1").arg(Month()), ds)) {
+    if (ProcedureRowsRead([&] { return ReadCashierOpenings(openings, Month()); })) {
         MainGrid->SetRowCount(std::max(kLeastRows, ds->RecordCount() + 1));
         for (ds->First(); !ds->Eof(); ds->Next()) {
             ++row;

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "DataFields.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SocketConnection.h"
 
@@ -22,22 +23,12 @@ bool ChangesSetState(const char *name)
     return names.contains(QByteArray(name));
 }
 
-// The stored procedures whose server side writes the set's parameters or options, run by
-// name through TQueryDataSet or by an SQL text (OpenQuery, ExecSql...).
-const QStringList &ProceduresChangingSetState()
-{
-    static const QStringList names{QStringLiteral("AAAABFM"),    // an option
-                                   QStringLiteral("AAAABHL"),    // system rebuild: period, INIOVER, cashier
-                                   QStringLiteral("AAAABLA")};   // industry chart: AccountVocation
-    return names;
-}
-
-// An SQL text that names one of those procedures; the text is not parsed, so a mention
+// An SQL text that names a procedure writing the set's state; the text is not parsed, so a mention
 // alone costs one more read of the state.
 bool TextRunsProcedureChangingSetState(wire::OperationCall::Named args)
 {
     static const QRegularExpression named(
-        QStringLiteral("\\b(%1)\\b").arg(ProceduresChangingSetState().join(u'|')), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("\\b(%1)\\b").arg(ProceduresWritingSetState().join(u'|')), QRegularExpression::CaseInsensitiveOption);
     for (const auto &[key, value] : args)
         if (qstrcmp(key, "Sql") == 0 && named.match(value.toString()).hasMatch())
             return true;
@@ -48,7 +39,7 @@ bool TextRunsProcedureChangingSetState(wire::OperationCall::Named args)
 
 bool ProcedureChangesSetState(const QString &Name)
 {
-    return ProceduresChangingSetState().contains(Name.trimmed(), Qt::CaseInsensitive);
+    return ProceduresWritingSetState().contains(Name.trimmed(), Qt::CaseInsensitive);
 }
 
 wire::OperationCall IVornServerAllDisp::Invoke(const char *name, wire::OperationCall::Named args)

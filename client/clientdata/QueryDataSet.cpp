@@ -123,3 +123,13 @@ bool OpenSqlIntoDataSet(const QString &Sql, TClientDataSet *DataSet)
         return false;
     }
 }
+
+bool ProcedureRowsRead(const std::function<int()> &Call)
+{
+    try {
+        return Call() == 0;
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer).noquote() << "ProcedureRowsRead failed:" << QString::fromUtf8(e.what());
+        return false;
+    }
+}

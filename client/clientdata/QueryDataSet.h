@@ -4,6 +4,8 @@
 
 #include "ClientDataSet.h"
 
+#include <functional>
+
 // How a procedure runs: Execute for its parameters alone, Open to bring its rows back with
 // the same request.
 enum class TProcedureMode { Execute, Open };
@@ -52,3 +54,5 @@ bool CheckResultCode(int Code, const QString &ExtraText = QString());
 // Runs the text with OpenQuery and, given a data set, loads the rows the server left in its
 // provider. False on a result other than 0 or an error, which goes to the log.
 bool OpenSqlIntoDataSet(const QString &Sql, TClientDataSet *DataSet);
+// The same verdict for a procedure that brings its rows back (a call of ServerProcedures.h).
+bool ProcedureRowsRead(const std::function<int()> &Call);

@@ -3,6 +3,7 @@
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "RightsCatalogue.h"
+#include "ServerProcedures.h"
 #include "uDataModule1.h"
 
 namespace {
@@ -25,22 +26,13 @@ bool OpenRows(const QString &sql)
 bool CheckPassword(const QString &operatorId, const QString &password)
 {
     TQueryDataSet ds;
-    return ds.CallProcedure(QStringLiteral("AAAABDT"),
-                            {{QStringLiteral("@szOperatorID"), operatorId},
-                             {QStringLiteral("@szPassword"), password},
-                             {QStringLiteral("@szComputerName"), GetLocalComputerName()}},
-                            TProcedureMode::Execute)
-        == 0;
+    return CheckOperatorPassword(ds, operatorId, password, GetLocalComputerName()) == 0;
 }
 
 bool ChangePassword(const QString &operatorId, const QString &oldPassword, const QString &newPassword)
 {
     TQueryDataSet ds;
-    return ds.CallProcedure(QStringLiteral("AAAABIH"),
-                            {{QStringLiteral("@szOperatorID"), operatorId},
-                             {QStringLiteral("@szOldPassword"), oldPassword},
-                             {QStringLiteral("@szNewPassword"), newPassword}},
-                            TProcedureMode::Execute)
+    return ChangeOperatorPassword(ds, operatorId, oldPassword, newPassword)
         == 0;
 }
 

@@ -6,6 +6,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "ShowMdiChild.h"
 #include "SystemOptions.h"
@@ -66,8 +67,7 @@ int FillRows(QTableWidget *grid, TQueryDataSet &rows, const std::function<void(i
 int VoucherOfOrigin(qint64 origin)
 {
     TQueryDataSet voucher;
-    return voucher.CallProcedure(QStringLiteral("AAAABFS"), {{QStringLiteral("@oldVchcode"), origin}, {QStringLiteral("@nMode"), 2}},
-                                 TProcedureMode::Execute);
+    return FindLedgerVoucher(voucher, origin, 2);
 }
 
 void ShowOriginVoucher(qint64 origin)
@@ -104,12 +104,7 @@ TfrmFixChangeListBase::TfrmFixChangeListBase(int FunctionId, const QString &capt
 
 void TfrmFixChangeListBase::LoadList()
 {
-    qdsFix->CallProcedure(QStringLiteral("AAAABKM"),
-                          {{QStringLiteral("@szCurOperateID"), DataModule1->GetOperatorID()},
-                           {QStringLiteral("@lM1"), 0},
-                           {QStringLiteral("@lM2"), 0},
-                           {QStringLiteral("@szDepID"), QStringLiteral("0")}},
-                          TProcedureMode::Open);
+    ListAssetsInUse(*qdsFix, 0, QStringLiteral("0"));
     m_rows = FillRows(MainGrid, *qdsFix, [this](int row, QTableWidgetItem *) {
         for (int c = 0; c < m_columns.size(); ++c)
             MainGrid->setItem(row, c + 1, CellOf(qdsFix->FieldByName(QString::fromLatin1(m_columns[c].field)), m_columns[c]));
@@ -149,11 +144,7 @@ TfrmFixChangeRecordBase::TfrmFixChangeRecordBase(QChar Kind, const QString &capt
 
 void TfrmFixChangeRecordBase::LoadRecords()
 {
-    qdsFix->CallProcedure(QStringLiteral("AAAABKO"),
-                          {{QStringLiteral("@szCurOperateID"), DataModule1->GetOperatorID()},
-                           {QStringLiteral("@szFixID"), FixID.toLongLong()},
-                           {QStringLiteral("@szChangeType"), QString(m_kind)}},
-                          TProcedureMode::Open);
+    ListAssetChanges(*qdsFix, FixID.toLongLong(), m_kind);
     m_rows = FillRows(MainGrid, *qdsFix, [this](int row, QTableWidgetItem *number) {
         number->setData(kOriginRole, qdsFix->FieldByName(QStringLiteral("acountcode")).AsLargeInt());
         const bool change = qdsFix->FieldByName(QStringLiteral("Ctype")).AsString().trimmed() == QStringLiteral("变更");
@@ -181,11 +172,7 @@ void TfrmFixChangeRecordBase::tbDelClick()
         != QStringLiteral("myok"))
         return;
     TQueryDataSet remove;
-    const int result = remove.CallProcedure(QStringLiteral("AAAABJZ"),
-                                            {{QStringLiteral("@fixcode"), FixID.toLongLong()},
-                                             {QStringLiteral("@period"), GetCurrentPeriod()},
-                                             {QStringLiteral("@szChangeType"), QString(m_kind)}},
-                                            TProcedureMode::Execute);
+    const int result = DeleteAssetChange(remove, FixID.toLongLong(), GetCurrentPeriod(), m_kind);
     switch (result) {
     case fixedassetcode::kChangeNoneThisPeriod: Notice(m_texts.noVoucher); break;
     case fixedassetcode::kChangeCardUnreadable: Notice(QStringLiteral("固定资产信息读写错误。")); break;
@@ -238,31 +225,26 @@ int TfrmFixChangeCardBase::WriteChange(QChar Kind, qint64 Origin, const QString 
         return fixedassetcode::kWriteFailed;
     }
     TQueryDataSet write;
-    const int result = write.CallProcedure(
-        QStringLiteral("AAAABKE"),
-        {{QStringLiteral("@szCurOperateID"), DataModule1->GetOperatorID()},
-         {QStringLiteral("@BillID"), 0},
-         {QStringLiteral("@FixCode"), FixID.toLongLong()},
-         {QStringLiteral("@DepartmentID"), m_departmentId},
-         {QStringLiteral("@StateID"), m_stateId},
-         {QStringLiteral("@OriTotal"), QVariant::fromValue(cost)},
-         {QStringLiteral("@Pvalrate"), QVariant::fromValue(AmountOrZero(mkPvalrate))},
-         {QStringLiteral("@Pvalue"), QVariant::fromValue(AmountOrZero(mkPvalue))},
-         {QStringLiteral("@Deptype"), cbxDeptype->currentText()},
-         {QStringLiteral("@Pmonth"), mkPMonth->text().trimmed().toLongLong()},
-         {QStringLiteral("@Depatypeid"), m_subjectId},
-         {QStringLiteral("@DoFixDep"), !CbxIsDec->isChecked()},
-         {QStringLiteral("@LessFix"), QVariant::fromValue(impairment)},
-         {QStringLiteral("@acountcode"), Origin},
-         {QStringLiteral("@Comment"), Comment},
-         {QStringLiteral("@period"), GetCurrentPeriod()},
-         {QStringLiteral("@Year"), GetAccountingYear()},
-         {QStringLiteral("@Monthrate"), TextToFloatOrZero(mkMonthrate->text())},
-         {QStringLiteral("@Monthdep"), QVariant::fromValue(AmountOrZero(mkMonthdep))},
-         {QStringLiteral("@Netvalue"), QVariant::fromValue(AmountOrZero(mkNetValue))},
-         {QStringLiteral("@ChangeType"), QString(Kind)},
-         {QStringLiteral("@StockPlace"), mkStockPlace->text().trimmed()}},
-        TProcedureMode::Execute);
+    const int result = SaveAssetChange(write, {.AssetID = FixID.toLongLong(),
+                                                  .DepartmentID = m_departmentId,
+                                                  .StateID = m_stateId,
+                                                  .Cost = cost,
+                                                  .ResidualRate = AmountOrZero(mkPvalrate),
+                                                  .Residual = AmountOrZero(mkPvalue),
+                                                  .DepreciationMethod = cbxDeptype->currentText(),
+                                                  .Months = mkPMonth->text().trimmed().toLongLong(),
+                                                  .SubjectID = m_subjectId,
+                                                  .Depreciates = !CbxIsDec->isChecked(),
+                                                  .Impairment = impairment,
+                                                  .Origin = Origin,
+                                                  .Comment = Comment,
+                                                  .Period = GetCurrentPeriod(),
+                                                  .Year = GetAccountingYear(),
+                                                  .MonthRate = TextToFloatOrZero(mkMonthrate->text()),
+                                                  .MonthDepreciation = AmountOrZero(mkMonthdep),
+                                                  .NetValue = AmountOrZero(mkNetValue),
+                                                  .Kind = Kind,
+                                                  .StockPlace = mkStockPlace->text().trimmed()});
     if (result == fixedassetcode::kWriteFailed)
         Notice(QStringLiteral("数据库修改失败！"));
     else if (result == fixedassetcode::kCodeTaken)

@@ -22,7 +22,7 @@ struct TFixColumn {
     bool amount = false;
 };
 
-// The assets in use (AAAABKM), each row linked to its asset; the subclass's tbEdit makes the
+// The assets in use (ListAssetsInUse), each row linked to its asset; the subclass's tbEdit makes the
 // change of the current row.
 class TfrmFixChangeListBase : public TfrmBaseForm
 {
@@ -59,7 +59,7 @@ struct TFixRecordTexts {
     QString deleteQuestion, noVoucher, deleted;
 };
 
-// The rows of one asset (AAAABKO): the card before its first change, then each change of the
+// The rows of one asset (ListAssetChanges): the card before its first change, then each change of the
 // kind; 变更 rows highlighted, the others without year and period.
 class TfrmFixChangeRecordBase : public TfrmBaseForm
 {
@@ -89,7 +89,7 @@ private:
 };
 
 // The card on which one change or impairment is made: what it shows on opening, its voucher
-// and its write (AAAABKE).
+// and its write (SaveAssetChange).
 class TfrmFixChangeCardBase : public TfrmFixCardNew
 {
     Q_OBJECT

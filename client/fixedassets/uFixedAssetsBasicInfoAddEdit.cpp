@@ -7,6 +7,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "ServerParams.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
@@ -182,48 +183,41 @@ void TfrmFixAddEdit::bbYesClick()
         return;
     if (!PreSaveCheck())
         return;
-    const auto amount = [](const QLineEdit *e) { return QVariant::fromValue(AmountOrZero(e)); };
     TQueryDataSet save;
-    const int result = save.CallProcedure(
-        QStringLiteral("AAAABKD"),
-        {{QStringLiteral("@szType"), QStringLiteral("A")},
-         {QStringLiteral("@BillID"), FixID.toLongLong()},
-         {QStringLiteral("@CodeName"), mkUserCode->text()},
-         {QStringLiteral("@Date"), date},
-         {QStringLiteral("@LongName"), mkfullName->text()},
-         {QStringLiteral("@FixTypeID"), m_typeId},
-         {QStringLiteral("@Stand"), mkStand->text().trimmed()},
-         {QStringLiteral("@DepartmentID"), m_departmentId},
-         {QStringLiteral("@Addminus"), m_wayId},
-         {QStringLiteral("@StateID"), m_stateId},
-         {QStringLiteral("@OriTotal"), amount(mkOriTotal)},
-         {QStringLiteral("@Hisdep"), amount(mkHisdep)},
-         {QStringLiteral("@Netvalue"), amount(mkNetValue)},
-         {QStringLiteral("@Pvalrate"), amount(mkPvalrate)},
-         {QStringLiteral("@Pvalue"), amount(mkPvalue)},
-         {QStringLiteral("@Deptype"), cbxDeptype->currentText()},
-         {QStringLiteral("@Pmonth"), StrToIntLead(mkPMonth->text())},
-         {QStringLiteral("@Amonth"), StrToIntLead(mkAMonth->text())},
-         {QStringLiteral("@Gunite"), mkJobUnit->text()},
-         {QStringLiteral("@Monthrate"), AmountOrZero(mkMonthrate).toDouble()},
-         {QStringLiteral("@Monthdep"), amount(mkMonthdep)},
-         {QStringLiteral("@Depatypeid"), m_subjectId},
-         {QStringLiteral("@Stockplace"), mkStockPlace->text()},
-         {QStringLiteral("@period"), period},
-         {QStringLiteral("@Deleted"), 0},
-         {QStringLiteral("@acountcode"), m_promised != 0 ? m_promised : m_acountcode},
-         {QStringLiteral("@LessFix"), amount(REditLess)},
-         // The server knows an opening card by it.
-         {QStringLiteral("@isStart"), m_opening ? 0 : 1},
-         {QStringLiteral("@DoFixDep"), CbxIsDec->isChecked() ? 0 : 1},
-         {QStringLiteral("@ClientID"), m_aux.UnitID},
-         {QStringLiteral("@PersonID"), m_aux.EmpID},
-         {QStringLiteral("@ProjectID"), m_aux.DeptID},
-         {QStringLiteral("@ItemsID"), m_aux.ProjectID},
-         {QStringLiteral("@debitqty"), m_aux.Direction == u'd' ? m_aux.Qty.toDouble() : 0.0},
-         {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty.toDouble()},
-         {QStringLiteral("@SumTo"), QVariant::fromValue(m_aux.Total.rescaled(Decimal::kMoneyScale))}},
-        TProcedureMode::Execute);
+    const int result = SaveAssetCard(save, {.AssetID = FixID.toLongLong(),
+                                                .Code = mkUserCode->text(),
+                                                .Date = date,
+                                                .Name = mkfullName->text(),
+                                                .TypeID = m_typeId,
+                                                .Stand = mkStand->text().trimmed(),
+                                                .DepartmentID = m_departmentId,
+                                                .WayID = m_wayId,
+                                                .StateID = m_stateId,
+                                                .Cost = AmountOrZero(mkOriTotal),
+                                                .Depreciated = AmountOrZero(mkHisdep),
+                                                .NetValue = AmountOrZero(mkNetValue),
+                                                .ResidualRate = AmountOrZero(mkPvalrate),
+                                                .Residual = AmountOrZero(mkPvalue),
+                                                .DepreciationMethod = cbxDeptype->currentText(),
+                                                .Months = StrToIntLead(mkPMonth->text()),
+                                                .UsedMonths = StrToIntLead(mkAMonth->text()),
+                                                .WorkUnit = mkJobUnit->text(),
+                                                .MonthRate = AmountOrZero(mkMonthrate).toDouble(),
+                                                .MonthDepreciation = AmountOrZero(mkMonthdep),
+                                                .SubjectID = m_subjectId,
+                                                .StockPlace = mkStockPlace->text(),
+                                                .Period = period,
+                                                .Voucher = m_promised != 0 ? m_promised : m_acountcode,
+                                                .Impairment = AmountOrZero(REditLess),
+                                                .Opening = m_opening,
+                                                .Depreciates = !CbxIsDec->isChecked(),
+                                                .UnitID = m_aux.UnitID,
+                                                .EmpID = m_aux.EmpID,
+                                                .DeptID = m_aux.DeptID,
+                                                .ProjectID = m_aux.ProjectID,
+                                                .DebitQty = m_aux.Direction == u'd' ? m_aux.Qty.toDouble() : 0.0,
+                                                .LendQty = m_aux.Direction == u'd' ? 0.0 : m_aux.Qty.toDouble(),
+                                                .AuxTotal = m_aux.Total.rescaled(Decimal::kMoneyScale)});
     // A refused write keeps the voucher asked for: the next 确定 writes with it again.
     if (const QString reason = save.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString(); result < 0 && !reason.isEmpty()) {
         Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason + QStringLiteral(" 请重新运行固定资产增加。"));
@@ -278,23 +272,15 @@ bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
     if (m_acountcode == 0 && period == 0)
         return Refuse(QStringLiteral("入账日期必须在本会计期间内。"));
     const bool remake = m_acountcode != 0;
-    QVariantMap values{{QStringLiteral("@cType"), QStringLiteral("A")},
-                       {QStringLiteral("@Date"), date},
-                       {QStringLiteral("@Period"), period},
-                       {QStringLiteral("@AuditingMan"), DataModule1->GetOperatorID()},
-                       {QStringLiteral("@AccountID"), QString()},
-                       {QStringLiteral("@SumTo"), QVariant::fromValue(AmountOrZero(mkOriTotal))},
-                       {QStringLiteral("@szTmp"), mkfullName->text().trimmed()},
-                       {QStringLiteral("@lTmp"), QVariant::fromValue(AmountOrZero(mkHisdep))},
-                       {QStringLiteral("@lClearnin"), 0},
-                       {QStringLiteral("@lClearnout"), 0},
-                       {QStringLiteral("@Projectid"), m_departmentTree},
-                       {remake ? QStringLiteral("@Addminus") : QStringLiteral("@Addmins"), m_wayId}};
-    if (remake)
-        values.insert(QStringLiteral("@BillID"), m_acountcode);
+    const AssetVoucher asked{.Date = date,
+                             .Period = period,
+                             .Amount = AmountOrZero(mkOriTotal),
+                             .Depreciated = AmountOrZero(mkHisdep),
+                             .Summary = mkfullName->text().trimmed(),
+                             .DepartmentTree = m_departmentTree,
+                             .WayID = m_wayId};
     TQueryDataSet voucher;
-    const int result = voucher.CallProcedure(remake ? QStringLiteral("AAAABKT") : QStringLiteral("AAAABKF"), values,
-                                             TProcedureMode::Execute);
+    const int result = remake ? RemakeAssetVoucher(voucher, m_acountcode, asked) : MakeAssetVoucher(voucher, asked);
     if (result == fixedassetcode::kWayWithoutSubject)
         return Refuse(QStringLiteral("调用记账凭证出错错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产增加。"));
     if (result == fixedassetcode::kVoucherFailed) {
@@ -367,9 +353,7 @@ void TfrmFixAddEdit::bbVoucherClick()
         return;
     }
     TQueryDataSet voucher;
-    const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),
-                                         {{QStringLiteral("@oldVchcode"), m_acountcode}, {QStringLiteral("@nMode"), 2}},
-                                         TProcedureMode::Execute);
+    const int id = FindLedgerVoucher(voucher, m_acountcode, 2);
     if (!GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Refuse(QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"), QStringLiteral("提示"));
         return;

@@ -6,6 +6,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "SharedLookups.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
@@ -190,7 +191,6 @@ void TfrmFixCardNew::ClearCard()
 bool TfrmFixCardNew::SetQueryParams()
 {
     qdsFix->Close();
-    qdsFix->SetProcedureName(QStringLiteral("AAAABKB"));
     return true;
 }
 
@@ -207,11 +207,7 @@ void TfrmFixCardNew::ShowCard()
 void TfrmFixCardNew::ShowCardData()
 {
     ClearCard();
-    qdsFix->CallProcedure(qdsFix->ProcedureName(),
-                          {{QStringLiteral("@szCurOperateID"), DataModule1->GetOperatorID()},
-                           {QStringLiteral("@IsBaseInfo"), 0},
-                           {QStringLiteral("@szFixID"), FixID.toLongLong()}},
-                          TProcedureMode::Open);
+    ReadAssetCard(*qdsFix, FixID.toLongLong());
     if (qdsFix->RecordCount() > 0)
         FillFromRow(*qdsFix);
     qdsFix->Close();
@@ -271,17 +267,7 @@ void TfrmFixCardNew::LoadEquipment()
     if (FixID.isEmpty())
         return;
     TQueryDataSet rows;
-    const int result = rows.CallProcedure(QStringLiteral("AAAABKJ"),
-                                          {{QStringLiteral("@cType"), QStringLiteral("S")},
-                                           {QStringLiteral("@BillID"), FixID.toLongLong()},
-                                           {QStringLiteral("@LongName"), QStringLiteral("0")},
-                                           {QStringLiteral("@Stand"), QStringLiteral("0")},
-                                           {QStringLiteral("@units"), QStringLiteral("0")},
-                                           {QStringLiteral("@Comment"), QStringLiteral("0")},
-                                           {QStringLiteral("@Quantity"), 0},
-                                           {QStringLiteral("@SumTo"), 0},
-                                           {QStringLiteral("@Userdate"), QStringLiteral("2000-1-1")}},
-                                          TProcedureMode::Open);
+    const int result = ListAssetEquipment(rows, FixID.toLongLong());
     if (result != fixedassetcode::kListEmpty)
         FillEquipment(rows);
 }

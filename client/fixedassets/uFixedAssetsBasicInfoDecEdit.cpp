@@ -9,6 +9,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -190,16 +191,7 @@ void TfrmFixDecEdit::bbYesClick()
         m_acountcode = result;
     }
     TQueryDataSet save;
-    const int result = save.CallProcedure(QStringLiteral("AAAABKD"),
-                                          {{QStringLiteral("@szType"), QStringLiteral("D")},
-                                           {QStringLiteral("@BillID"), m_id},
-                                           {QStringLiteral("@Date"), date},
-                                           {QStringLiteral("@FixTypeID"), m_assetId},
-                                           {QStringLiteral("@Addminus"), m_modeId},
-                                           {QStringLiteral("@Stockplace"), dtComment->text()},
-                                           {QStringLiteral("@period"), GetCurrentPeriod()},
-                                           {QStringLiteral("@acountcode"), m_acountcode}},
-                                          TProcedureMode::Execute);
+    const int result = SaveAssetReduction(save, m_id, date, m_assetId, m_modeId, dtComment->text(), GetCurrentPeriod(), m_acountcode);
     // A voucher refused says why; the window keeps the voucher asked for and writes again with
     // it on the next 确定.
     if (const QString reason = save.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString(); result < 0 && !reason.isEmpty()) {
@@ -226,9 +218,7 @@ void TfrmFixDecEdit::bbVoucherClick()
         return;
     }
     TQueryDataSet voucher;
-    const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),
-                                         {{QStringLiteral("@oldVchcode"), m_acountcode}, {QStringLiteral("@nMode"), 2}},
-                                         TProcedureMode::Execute);
+    const int id = FindLedgerVoucher(voucher, m_acountcode, 2);
     ShowVoucherForm(1000, id, u'D', m_readOnly ? u'V' : u'F');
 }
 

@@ -4,6 +4,7 @@
 #include "FixWindowParts.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoEdit.h"
@@ -46,10 +47,9 @@ QString WayText(int ntype)
 }
 
 // Runs the add or change procedure and shows its refusal; the result.
-int SaveRow(QObject *owner, const QString &procedure, const QVariantMap &inputs, const QString &failure)
+// The result of a row's save, its refusal said.
+int SaidSaveResult(int result, const QString &failure)
 {
-    TQueryDataSet save(owner);
-    const int result = save.CallProcedure(procedure, inputs, TProcedureMode::Execute);
     if (result == fixedassetcode::kWriteFailed)
         Hint(failure);
     else if (result == fixedassetcode::kSameName)
@@ -186,11 +186,8 @@ void TfrmFixBasic::tbAddClick()
         int ntype = 0;
         if (!EditFixBasicInfo(m_kind, name, ntype, subjectName, subjectId))
             return;
-        const int result = SaveRow(this, QStringLiteral("AAAABKC"),
-                                   {{QStringLiteral("@szDbName"), QString(m_kind)}, {QStringLiteral("@szFullname"), name},
-                                    {QStringLiteral("@szcomment"), QString()}, {QStringLiteral("@lntype"), ntype},
-                                    {QStringLiteral("@sATypeID"), subjectId}},
-                                   QStringLiteral("数据库新增失败！"));
+        TQueryDataSet save(this);
+        const int result = SaidSaveResult(AddAssetListRow(save, m_kind, name, ntype, subjectId), QStringLiteral("数据库新增失败！"));
         if (result == fixedassetcode::kWriteFailed)
             return;
         if (result == fixedassetcode::kSameName)
@@ -215,11 +212,8 @@ void TfrmFixBasic::tbEditClick()
         int ntype = m_kind == u'A' ? (Cell(row, 2) == WayText(0) ? 0 : 1) : RowNType(row);
         if (!EditFixBasicInfo(m_kind, name, ntype, subjectName, subjectId))
             return;
-        const int result = SaveRow(this, QStringLiteral("AAAABKS"),
-                                   {{QStringLiteral("@lorderno"), id}, {QStringLiteral("@szFullname"), name},
-                                    {QStringLiteral("@szcomment"), QString()}, {QStringLiteral("@lntype"), ntype},
-                                    {QStringLiteral("@sAtypeID"), subjectId}},
-                                   QStringLiteral("数据库修改失败！"));
+        TQueryDataSet save(this);
+        const int result = SaidSaveResult(ChangeAssetListRow(save, id, name, ntype, subjectId), QStringLiteral("数据库修改失败！"));
         if (result == fixedassetcode::kWriteFailed)
             return;
         if (result == fixedassetcode::kSameName)

@@ -3,6 +3,7 @@
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoInput.h"
@@ -80,12 +81,7 @@ bool TfrmFixList::tbQueryClick()
 
 void TfrmFixList::LoadRows(int Period, const QString &DepartmentID)
 {
-    qdsFix->CallProcedure(QStringLiteral("AAAABKM"),
-                          {{QStringLiteral("@szCurOperateID"), DataModule1->GetOperatorID()},
-                           {QStringLiteral("@lM1"), Period},
-                           {QStringLiteral("@lM2"), 0},
-                           {QStringLiteral("@szDepID"), DepartmentID}},
-                          TProcedureMode::Open);
+    ListAssetsInUse(*qdsFix, Period, DepartmentID);
     MainGrid->clearContents();
     MainGrid->setRowCount(std::max(kMinimumRows, qdsFix->RecordCount() + 1));
     m_rows = 0;

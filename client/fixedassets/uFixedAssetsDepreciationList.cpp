@@ -12,6 +12,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -61,22 +62,9 @@ struct RunRow {
 int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
 {
     TQueryDataSet stage;
-    stage.SetProcedureName(QStringLiteral("AAAABKV"));
-    stage.Params.Clear();
-    stage.FetchProcedureParams();
-    const auto set = [&stage](const char *name, const QVariant &value) { stage.Params.ParamByName(QLatin1String(name)).Value = value; };
     QList<wire::Request> batch;
-    for (const RunRow &row : rows) {
-        set("@szCurOperateID", DataModule1->GetOperatorID());
-        set("@lPeriod", period);
-        set("@IsBaseInfo", 0);
-        set("@lFixID", row.asset);
-        set("@fMDep", QVariant::fromValue(row.amount));
-        set("@lAcountid", 0);
-        set("@nOrder", token);
-        set("@lDepAmonth", row.months);
-        batch << stage.ExecuteRequest();
-    }
+    for (const RunRow &row : rows)
+        batch << AssetDepreciationRequest(stage, period, row.asset, row.amount, token, row.months);
     for (const wire::Reply &reply : DataModule1->GetAppServer().CallAll(std::move(batch))) {
         const int result = int(DataValue::AsInteger(reply.value().params.value(0).value));
         if (result == fixedassetcode::kRowRefused) {
@@ -275,9 +263,7 @@ void TfrmFixAdd::tbCheckClick()
     if (GetSysOption(SetOption::LedgerTakesAssetVouchers)) {
         Tell(QStringLiteral("系统提示"), QStringLiteral("本期已成功进行了固定资产计提折旧,单击确定将调阅凭证！"));
         TQueryDataSet voucher;
-        const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),
-                                             {{QStringLiteral("@oldVchcode"), result}, {QStringLiteral("@nMode"), 2}},
-                                             TProcedureMode::Execute);
+        const int id = FindLedgerVoucher(voucher, result, 2);
         ShowVoucherForm(1000, id, u'D', u'V');
     } else {
         Tell(QStringLiteral("系统提示"), QStringLiteral("本期已成功进行了固定资产计提折旧！"));

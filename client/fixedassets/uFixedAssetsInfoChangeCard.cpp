@@ -2,6 +2,7 @@
 
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -63,20 +64,12 @@ void TfrmFixChangeCard::bbYesClick()
         Notice(QStringLiteral("制作凭证"), QStringLiteral("账面价值未发生变化不需要制作凭证"));
     } else {
         TQueryDataSet voucher;
-        const int result = voucher.CallProcedure(QStringLiteral("AAAABKF"),
-                                                 {{QStringLiteral("@cType"), QStringLiteral("A")},
-                                                  {QStringLiteral("@Date"), date},
-                                                  {QStringLiteral("@Period"), period},
-                                                  {QStringLiteral("@AuditingMan"), DataModule1->GetOperatorID()},
-                                                  {QStringLiteral("@AccountID"), QString()},
-                                                  {QStringLiteral("@SumTo"), QVariant::fromValue(moved)},
-                                                  {QStringLiteral("@szTmp"), (mkfullName->text() + QStringLiteral("->变更")).trimmed()},
-                                                  {QStringLiteral("@lTmp"), 0},
-                                                  {QStringLiteral("@lClearnin"), 0},
-                                                  {QStringLiteral("@lClearnout"), 0},
-                                                  {QStringLiteral("@Projectid"), m_departmentTree},
-                                                  {QStringLiteral("@Addmins"), m_wayId}},
-                                                 TProcedureMode::Execute);
+        const int result = MakeAssetVoucher(voucher, {.Date = date,
+                                                            .Period = period,
+                                                            .Amount = moved,
+                                                            .Summary = (mkfullName->text() + QStringLiteral("->变更")).trimmed(),
+                                                            .DepartmentTree = m_departmentTree,
+                                                            .WayID = m_wayId});
         // Any refusal, also a way without its subject (-200), stops the change.
         if (result < 0) {
             Notice(QStringLiteral("提示信息"), QStringLiteral("调用记账凭证出错，出错误原因：")

@@ -4,6 +4,7 @@
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SharedLookups.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
@@ -134,8 +135,8 @@ bool TfrmFixSet::CheckRowDiffers(int row) const
 void TfrmFixSet::LoadPages()
 {
     TQueryDataSet QdsSubject, QdsCheck;
-    QdsSubject.CallProcedure(QStringLiteral("AAAABFX"), {{QStringLiteral("@ModelID"), -1}}, TProcedureMode::Open);
-    QdsCheck.CallProcedure(QStringLiteral("AAAABKA"), {}, TProcedureMode::Open);
+    ReadAssetBusinessSubjects(QdsSubject);
+    ReadAssetCheckItems(QdsCheck);
 
     GdgSubject->clearContents();
     GdgSubject->setRowCount(std::max(kMinimumRows, QdsSubject.RecordCount() + 1));
@@ -231,11 +232,8 @@ void TfrmFixSet::BitBtn3Click()
                 GdgSubject->item(row, 0)->setData(kAccountRole, QString());
             if (SubjectAccountID(row).isEmpty())
                 continue;
-            save.CallProcedure(QStringLiteral("AAAABHR"),
-                               {{QStringLiteral("@SubjectID"), SubjectKey(row)},
-                                {QStringLiteral("@AccountID"), SubjectAccountID(row)},
-                                {QStringLiteral("@IsCheck"), GdgSubject->item(row, kCheckColumn)->checkState() == Qt::Checked ? 1 : 0}},
-                               TProcedureMode::Execute);
+            SaveAssetBusinessSubject(save, SubjectKey(row), SubjectAccountID(row),
+                                     GdgSubject->item(row, kCheckColumn)->checkState() == Qt::Checked);
         }
     }
     LoadDefaultSubjectIDs();

@@ -2,6 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -9,101 +10,38 @@
 
 #include <cmath>
 
-namespace {
-
-// The caller's data set starts clean: closed, no parameters, no filter.
-int Call(TQueryDataSet &ds, const QString &procedure, const QVariantMap &inputs, TProcedureMode mode)
-{
-    ds.SetFiltered(false);
-    return ds.CallProcedure(procedure, inputs, mode);
-}
-
-// With rows, one request runs the procedure and brings its rows back.
-TProcedureMode ModeFor(bool withRows)
-{
-    return withRows ? TProcedureMode::Open : TProcedureMode::Execute;
-}
-
-QString OperatorID()
-{
-    return DataModule1->GetOperatorID();
-}
-
-} // namespace
-
 bool RebuildAccountSet(int BeginPeriod, int BakDly, int BasicInfo, int ClearGD, int ClearGZ, int ClearCN)
 {
     TQueryDataSet ds;
-    return CheckResultCode(Call(ds, QStringLiteral("AAAABHL"),
-                                {{QStringLiteral("@szCurOperateId"), OperatorID()},
-                                 {QStringLiteral("@lBeginPeriod"), BeginPeriod},
-                                 {QStringLiteral("@lBakDly"), BakDly},
-                                 {QStringLiteral("@lBasicinfo"), BasicInfo},
-                                 {QStringLiteral("@iClearGD"), ClearGD},
-                                 {QStringLiteral("@iClearGZ"), ClearGZ},
-                                 {QStringLiteral("@iClearCN"), ClearCN}},
-                                TProcedureMode::Execute));
+    return CheckResultCode(RunAccountSetRebuild(ds, BeginPeriod, BakDly, BasicInfo, ClearGD, ClearGZ, ClearCN));
 }
 
 bool GetBasicInfoField(QChar Kind, const QString &RecordId, const QString &FieldName, QString &Value)
 {
     TQueryDataSet ds;
-    const bool ok = CheckResultCode(
-        Call(ds, QStringLiteral("AAAABHF"), {{QStringLiteral("@cMode"), QString(Kind)}, {QStringLiteral("@szPubId"), RecordId}},
-             TProcedureMode::Open));
+    const bool ok = CheckResultCode(ReadBasicInfoRecord(ds, Kind, RecordId));
     if (ok && !ds.IsEmpty())
         Value = ds.FieldByName(FieldName).AsString();
     return ok;
 }
 
-bool InitialBalanceRequest(QChar Mode, const QString &AccountID, const QString &BranchID, double DebitTotal,
-                           double LendTotal, double TTL00, double DebitLend, TQueryDataSet &DataSet)
+bool InitialBalanceRequest(QChar Mode, const QString &AccountID, const QString &BranchID, TQueryDataSet &DataSet)
 {
-    return CheckResultCode(Call(DataSet, QStringLiteral("AAAABFW"),
-                                {{QStringLiteral("@cMode"), QString(Mode)},
-                                 {QStringLiteral("@szOperateID"), OperatorID()},
-                                 {QStringLiteral("@AccountID"), AccountID},
-                                 {QStringLiteral("@BranchID"), BranchID},
-                                 {QStringLiteral("@DebitTotal"), DebitTotal},
-                                 {QStringLiteral("@LendTotal"), LendTotal},
-                                 {QStringLiteral("@TTL00"), TTL00},
-                                 {QStringLiteral("@DebitLend"), DebitLend}},
-                                ModeFor(QStringLiteral("BPR").contains(Mode.toUpper()))));
+    DataSet.SetFiltered(false);
+    return CheckResultCode(ReadOpeningFiguresByMode(DataSet, Mode, AccountID, BranchID));
 }
 
 bool OpenLedgerQuery(QChar Mode, const QString &Atypeid, const QString &SAtype, const QString &EAtype, int SClass,
                      int EClass, int Last, TQueryDataSet &DataSet)
 {
-    return CheckResultCode(Call(DataSet, QStringLiteral("AAAABGQ"),
-                                {{QStringLiteral("@cMode"), QString(Mode)},
-                                 {QStringLiteral("@OperateID"), OperatorID()},
-                                 {QStringLiteral("@szAtypeid"), Atypeid},
-                                 {QStringLiteral("@lSAtype"), SAtype},
-                                 {QStringLiteral("@lEAtype"), EAtype},
-                                 {QStringLiteral("@lSClass"), SClass},
-                                 {QStringLiteral("@lEClass"), EClass},
-                                 {QStringLiteral("@lLast"), Last}},
-                                TProcedureMode::Open));
+    DataSet.SetFiltered(false);
+    return CheckResultCode(ReadGeneralLedger(DataSet, Mode, Atypeid, SAtype, EAtype, SClass, EClass, Last));
 }
 
 bool OpenDetailBookQuery(QChar Mode, const TEveryRecord &c, TQueryDataSet &DataSet)
 {
-    return CheckResultCode(Call(DataSet, QStringLiteral("AAAABGJ"),
-                                {{QStringLiteral("@cMode"), QString(Mode)},
-                                 {QStringLiteral("@OperateID"), OperatorID()},
-                                 {QStringLiteral("@SAtypeId"), c.SAtypeId},
-                                 {QStringLiteral("@EAtypeId"), c.EAtypeId},
-                                 {QStringLiteral("@DepartmentId"), c.DepartmentId},
-                                 {QStringLiteral("@lTimeMode"), c.TimeMode},
-                                 {QStringLiteral("@StartPeriod"), c.StartPeriod},
-                                 {QStringLiteral("@EndPeriod"), c.EndPeriod},
-                                 {QStringLiteral("@StartDate"), c.StartDate},
-                                 {QStringLiteral("@EndDate"), c.EndDate},
-                                 {QStringLiteral("@lAbolish"), c.Abolish},
-                                 {QStringLiteral("@lAccounte"), c.Accounte},
-                                 {QStringLiteral("@lOther"), c.Other},
-                                 {QStringLiteral("@lVisable"), c.Visable}},
-                                ModeFor(QStringLiteral("ABCDEOR").contains(Mode.toUpper()))));
+    DataSet.SetFiltered(false);
+    return CheckResultCode(ReadDetailBook(DataSet, Mode, c, QStringLiteral("ABCDEOR").contains(Mode.toUpper())));
 }
 
 bool GetSubjectYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit)

@@ -6,30 +6,26 @@
 // the server pass on to the caller.
 
 #include "Decimal.h"
+#include "ServerProcedures.h"
 
 #include <QString>
 
 class TQueryDataSet;
 class TStringExGrid;
 
-// Book conditions of the detail books, copied by value between windows. AtypeCode,
-// AtypeName, Direction and CheckQty describe the subject shown and are not sent.
-struct TEveryRecord
+// Book conditions of the detail books, copied by value between windows: those sent, and the
+// subject shown (AtypeCode, AtypeName, Direction, CheckQty), not sent.
+struct TEveryRecord : DetailBookRequest
 {
-    QString SAtypeId, EAtypeId, DepartmentId;
     QString AtypeCode, AtypeName, Direction;
-    int TimeMode = 0;
-    int StartPeriod = 0, EndPeriod = 0;
-    QString StartDate, EndDate;
-    int Abolish = 0, Accounte = 0, Other = 0, Visable = 0;
     bool CheckQty = false;
 };
 
 bool RebuildAccountSet(int BeginPeriod, int BakDly, int BasicInfo, int ClearGD, int ClearGZ, int ClearCN);
 // Value is left as it was when the verdict is False.
 bool GetBasicInfoField(QChar Kind, const QString &RecordId, const QString &FieldName, QString &Value);
-bool InitialBalanceRequest(QChar Mode, const QString &AccountID, const QString &BranchID, double DebitTotal,
-                           double LendTotal, double TTL00, double DebitLend, TQueryDataSet &DataSet);
+// The opening figures by mode, as ReadOpeningFiguresByMode sends them.
+bool InitialBalanceRequest(QChar Mode, const QString &AccountID, const QString &BranchID, TQueryDataSet &DataSet);
 bool OpenLedgerQuery(QChar Mode, const QString &Atypeid, const QString &SAtype, const QString &EAtype, int SClass,
                      int EClass, int Last, TQueryDataSet &DataSet);
 bool OpenDetailBookQuery(QChar Mode, const TEveryRecord &Conditions, TQueryDataSet &DataSet);

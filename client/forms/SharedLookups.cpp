@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -90,16 +91,14 @@ QString AccountSubjectID(const QString &name)
 
 QString GetProjectAccountID(const QString &projectId, TQueryDataSet &dataSet)
 {
-    dataSet.CallProcedure(QStringLiteral("AAAABGP"), {{QStringLiteral("@ProjectID"), projectId}}, TProcedureMode::Open);
+    ReadProjectSubject(dataSet, projectId);
     return dataSet.IsEmpty() ? QString() : dataSet.FieldByName(QStringLiteral("AccountID")).AsString();
 }
 
 QString GetDefaultSubjectID(const QString &name)
 {
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABGP"),
-                     {{QStringLiteral("@ProjectID"), knownid::kTreeRoot}, {QStringLiteral("@ProjectName"), name}},
-                     TProcedureMode::Open);
+    ReadDefaultSubject(ds, name);
     return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("AccountID")).AsString();
 }
 

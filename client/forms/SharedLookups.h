@@ -23,9 +23,9 @@ extern QStringList AccountSubjectIDs;
 QString AccountSubjectID(const QString &name);
 // Fills AccountSubjectIDs; False when any lookup fails (the ids read so far stay).
 bool LoadDefaultSubjectIDs();
-// AAAABGP with "@ProjectID" "00000" and the name: the AccountID of its first row.
+// ReadDefaultSubject for the name: the AccountID of its first row.
 QString GetDefaultSubjectID(const QString &name);
-// AAAABGP with the project id only, on the caller's data set.
+// ReadProjectSubject, on the caller's data set.
 QString GetProjectAccountID(const QString &projectId, TQueryDataSet &dataSet);
 
 // ---- subject tests -------------------------------------------------------------------

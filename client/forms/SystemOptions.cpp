@@ -3,6 +3,7 @@
 #include "ClientLog.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "uConfigForm.h"
@@ -20,8 +21,7 @@ bool GetSysOption(int number)
 
 bool OpenSystemOptions(TQueryDataSet &ds)
 {
-    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABET"), {{QStringLiteral("@prm_ModuleNo"), 0}},
-                                            TProcedureMode::Open));
+    return CheckResultCode(ReadSystemOptions(ds, 0));
 }
 
 bool LoadSystemOptions()

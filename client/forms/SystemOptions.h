@@ -16,7 +16,7 @@ bool GetSysOption(int number);
 // WorkLogEnabled. False (nothing changed) when the state cannot be read.
 bool LoadSystemOptions();
 class TQueryDataSet;
-// AAAABET's option rows (ConID, STATS, ShortName, ISJINXIAOCUN) into the data set; False,
+// ReadSystemOptions's option rows (ConID, STATS, ShortName, ISJINXIAOCUN) into the data set; False,
 // after the result-code message, when they cannot be read.
 bool OpenSystemOptions(TQueryDataSet &ds);
 // Loads the options, runs the system parameters window in the mode ('C' finance, 'J'

@@ -3,6 +3,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -39,13 +40,11 @@ const char *const kDecimalNames[5] = {"数量", "单价", "金额", "折扣", "�
 const char *const kDecimalParams[5] = {"Qty_CustomDecimal", "Pri_CustomDecimal", "Sum_CustomDecimal",
                                        "Dis_CustomDecimal", "Tax_CustomDecimal"};
 
-// AAAABGX on the parameters table: the gate of the window.
+// ReadSetTable on the parameters table: the gate of the window.
 bool ReadParameterTable()
 {
     TQueryDataSet ds;
-    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABGX"),
-                                            {{QStringLiteral("@prm_TableName"), QStringLiteral("AAAAAHJ")}},
-                                            TProcedureMode::Open));
+    return CheckResultCode(ReadSetTable(ds, QStringLiteral("AAAAAHJ")));
 }
 
 } // namespace
@@ -321,11 +320,7 @@ bool TConfigForm::SaveOptions()
     for (int id = 1; id <= 100; ++id) {
         try {
             TQueryDataSet ds;
-            const int code = ds.CallProcedure(QStringLiteral("AAAABFM"),
-                                              {{QStringLiteral("@prm_ModuleNo"), 0},
-                                               {QStringLiteral("@prm_ConID"), id},
-                                               {QStringLiteral("@prm_Stats"), m_states[id]}},
-                                              TProcedureMode::Execute);
+            const int code = WriteSystemOption(ds, 0, id, m_states[id]);
             if (!resultcode::procedureSucceeded(code))
                 refused << QString::number(id);
         } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 #include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "uMessageForm.h"
 
 #include <QHBoxLayout>
@@ -184,7 +185,7 @@ void LimitGbkBytes(QLineEdit *edit, int limitBytes)
 
 bool OpenCardSelect(TQueryDataSet &DataSet, const QString &Sql)
 {
-    return DataSet.CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), Sql}}, TProcedureMode::Open) != resultcode::kFailed;
+    return ReadSelectRows(DataSet, Sql) != resultcode::kFailed;
 }
 
 QString PadByBytes(const QString &text)

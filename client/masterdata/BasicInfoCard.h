@@ -81,7 +81,7 @@ protected:
 // Limits the text of a box to a number of GBK bytes, never cutting a character in half.
 void LimitGbkBytes(QLineEdit *edit, int limitBytes);
 
-// Rows of a complete SELECT through AAAABED; False for its code -2 (failure or no rows).
+// Rows of a complete SELECT through ReadSelectRows; False for its code -2 (failure or no rows).
 bool OpenCardSelect(TQueryDataSet &DataSet, const QString &Sql);
 
 // The card's wording for texts sent with trailing blanks as many as their GBK bytes.

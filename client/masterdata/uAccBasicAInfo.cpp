@@ -6,6 +6,7 @@
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
 #include "ServerMessageText.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "uMessageForm.h"
 
@@ -15,8 +16,7 @@ namespace {
 
 QString DefaultSubject(TQueryDataSet &ds, const QString &name)
 {
-    ds.CallProcedure(QStringLiteral("AAAABGP"), {{"@ProjectID", knownid::kTreeRoot}, {"@ProjectName", name}},
-                     TProcedureMode::Open);
+    ReadDefaultSubject(ds, name);
     return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("AccountID")).AsString();
 }
 
@@ -274,10 +274,7 @@ void TInfoaForm::LoadRow(TClientDataSet &ds)
 
     // A subject in use keeps its auxiliary accounting once the books are open.
     if (m_action == 'M' && SetState::BooksOpened()) {
-        m_query->CallProcedure(
-            QStringLiteral("AAAABDN"),
-            {{"@prm_TypeId", text("SelfID")}, {"@Prm_TableName", QStringLiteral("AAAAAGE")}, {"@Prm_Used", 0}},
-            TProcedureMode::Execute);
+        ReadSubjectInUse(*m_query, text("SelfID"));
         if (m_query->Params.ParamByName(QStringLiteral("@Prm_Used")).AsInteger() == 1)
             for (QWidget *w : std::initializer_list<QWidget *>{CheckDepBox, CheckEtypeBox, CheckClientBox, CheckBtypeBox, CheckQtyBox,
                                                                CheckXmBox, CheckWBBox, XiangMuBox, WaiBiBox})
@@ -339,36 +336,29 @@ bool TInfoaForm::SaveCard()
     if (kinds > 3)
         return Refuse(hint, QStringLiteral("辅助核算种类的数量（不包括使用外币和核算现金流量）不能超过三个，请您重新选择！"), nullptr);
 
-    QVariantMap values{{"@prm_FullName", PadByBytes(EditFull->text())},
-                       {"@prm_Name", PadByBytes(EditName->text())},
-                       {"@prm_UserCode", EditCode->text()},
-                       {"@prm_Memo", PadByBytes(memo)},
-                       {"@prm_namepy", pinyin},
-                       {"@prm_Direction", direction},
-                       {"@prm_CheckCash", CheckCashBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckDep", CheckDepBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckEtype", CheckEtypeBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckClient", CheckClientBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckBtype", CheckBtypeBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckQty", CheckQtyBox->isChecked() ? 1 : 0},
-                       {"@prm_QtyUnit", PadByBytes(unit)},
-                       {"@prm_CheckMtype", CheckXmBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckMtypeID", projectClass},
-                       {"@prm_CheckWaiBi", CheckWBBox->isChecked() ? 1 : 0},
-                       {"@prm_CheckWaiBiID", currency.toInt()},
-                       {"@prm_CheckJtype", CheckJtypeBox->isChecked() ? 1 : 0},
-                       {"@prm_ForRetail", cbxForRetail->isChecked() ? 1 : 0},
-                       {"@prm_AppCode", 0},
-                       {"@prm_ErrorMsg", QString(256, QLatin1Char(' '))}};
-    if (m_modify) {
-        values.insert(QStringLiteral("@prm_TypeId"), m_id);
-        m_query->CallProcedure(QStringLiteral("AAAABHO"), values, TProcedureMode::Execute);
-    } else {
-        values.insert(QStringLiteral("@prm_Parid"), m_id);
-        values.insert(QStringLiteral("@prm_dbname"), QStringLiteral("AAAAAGE"));
-        values.insert(QStringLiteral("@prm_Total00"), 0);
-        m_query->CallProcedure(QStringLiteral("AAAABEX"), values, TProcedureMode::Execute);
-    }
+    const SubjectCardValues card{.FullName = PadByBytes(EditFull->text()),
+                                 .Name = PadByBytes(EditName->text()),
+                                 .UserCode = EditCode->text(),
+                                 .Memo = PadByBytes(memo),
+                                 .PinYin = pinyin,
+                                 .Direction = direction,
+                                 .QtyUnit = PadByBytes(unit),
+                                 .ProjectClass = projectClass,
+                                 .Cash = CheckCashBox->isChecked(),
+                                 .Dept = CheckDepBox->isChecked(),
+                                 .Emp = CheckEtypeBox->isChecked(),
+                                 .Client = CheckClientBox->isChecked(),
+                                 .Supplier = CheckBtypeBox->isChecked(),
+                                 .Qty = CheckQtyBox->isChecked(),
+                                 .Project = CheckXmBox->isChecked(),
+                                 .Currency = CheckWBBox->isChecked(),
+                                 .Settlement = CheckJtypeBox->isChecked(),
+                                 .Retail = cbxForRetail->isChecked(),
+                                 .CurrencyID = currency.toInt()};
+    if (m_modify)
+        ChangeSubject(*m_query, m_id, card);
+    else
+        AddSubject(*m_query, m_id, card);
     if (m_query->Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         ShowMessageForm(hint, ServerMessageText(m_query->Params),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));

@@ -6,6 +6,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "ServerMessageText.h"
+#include "ServerProcedures.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -155,10 +156,7 @@ bool TInfoCForm::SaveCard()
     }
     if (!m_modify)
         return true;
-    m_update->CallProcedure(QStringLiteral("AAAABHW"),
-                            {{"@prm_BasicType", QStringLiteral("C")}, {"@prm_OperatID", DataModule1->GetOperatorID()},
-                             {"@prm_TypeID", m_id}, {"@prm_AppCode", 0}, {"@prm_ErrorMsg", QString(256, QLatin1Char(' '))}},
-                            TProcedureMode::Execute);
+    CheckSavedUnit(*m_update, m_id);
     if (m_update->Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         // The unit is stored already: whatever the user does next, the caller reloads.
         m_result = true;

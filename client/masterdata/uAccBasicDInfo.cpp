@@ -87,19 +87,19 @@ bool TfrmAccBasicDInfo::SaveCard()
     return true;
 }
 
-int TfrmAccBasicDInfo::RunSave(const QString &addProcedure, const QString &modifyProcedure, const QString &pinyin, QVariantMap extra)
+int TfrmAccBasicDInfo::RunSave(BasicCardList list, const QString &pinyin, BasicCardValues card)
 {
-    extra.insert(m_modify ? QStringLiteral("@SelfID") : QStringLiteral("@ParentID"), m_id);
-    extra.insert(QStringLiteral("@LongName"), EditName->text());
-    extra.insert(QStringLiteral("@CodeName"), EditCode->text());
-    extra.insert(QStringLiteral("@Memo"), EditMemo->text());
-    extra.insert(QStringLiteral("@Bopomofo"), pinyin);
-    return QueryExDataSet->CallProcedure(m_modify ? modifyProcedure : addProcedure, extra, TProcedureMode::Execute);
+    card.ID = m_id;
+    card.LongName = EditName->text();
+    card.CodeName = EditCode->text();
+    card.Memo = EditMemo->text();
+    card.PinYin = pinyin;
+    return SaveBasicCard(*QueryExDataSet, list, m_modify, card);
 }
 
 int TfrmAccBasicDInfo::SaveRow(const QString &pinyin)
 {
-    return RunSave(QStringLiteral("AAAABFD"), QStringLiteral("AAAABHZ"), pinyin);
+    return RunSave(BasicCardList::Departments, pinyin);
 }
 
 TfrmAccBasicZInfo::TfrmAccBasicZInfo(int RowNo, int CopyFlag, QChar Action, TClientDataSet *DataSet, QWidget *parent)
@@ -124,7 +124,7 @@ TfrmAccBasicJInfo::TfrmAccBasicJInfo(int RowNo, int CopyFlag, QChar Action, TCli
 
 int TfrmAccBasicJInfo::SaveRow(const QString &pinyin)
 {
-    return RunSave(QStringLiteral("AAAABFK"), QStringLiteral("AAAABIM"), pinyin);
+    return RunSave(BasicCardList::SettlementModes, pinyin);
 }
 
 const QHash<int, QString> &TfrmAccBasicJInfo::Messages() const

@@ -4,6 +4,7 @@
 // The project card builds on them (uAccBasicMInfo).
 
 #include "BasicInfoCard.h"
+#include "ServerProcedures.h"
 
 class TQueryDataSet;
 
@@ -31,7 +32,7 @@ protected:
     // The messages of the card's result codes.
     virtual const QHash<int, QString> &Messages() const;
     // Add or modify form of the procedures, with their common parameters.
-    int RunSave(const QString &addProcedure, const QString &modifyProcedure, const QString &pinyin, QVariantMap extra = {});
+    int RunSave(BasicCardList list, const QString &pinyin, BasicCardValues card = {});
 
     TQueryDataSet *QueryExDataSet;
 };

@@ -35,8 +35,8 @@ void TfrmAccBasicMInfo::LockCard()
 
 int TfrmAccBasicMInfo::SaveRow(const QString &pinyin)
 {
-    return RunSave(QStringLiteral("AAAABFH"), QStringLiteral("AAAABIG"), pinyin,
-                   {{"@FzRen", m_personId}, {"@ZbLeiXing", CboBox_Zblx->currentIndex() == 1 ? "0" : "1"}});
+    return RunSave(BasicCardList::Projects, pinyin,
+                   {.PersonID = m_personId, .ProjectKind = QString::fromLatin1(CboBox_Zblx->currentIndex() == 1 ? "0" : "1")});
 }
 
 const QHash<int, QString> &TfrmAccBasicMInfo::Messages() const

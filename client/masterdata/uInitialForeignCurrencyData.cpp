@@ -2,6 +2,7 @@
 
 #include "CurrencyProcedures.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "uMessageForm.h"
 
 #include <QGridLayout>
@@ -65,11 +66,8 @@ void TFrmWaiBi::Butt_SaveClick()
         return;
     }
     TQueryDataSet ds;
-    if (CallCurrencyProcedure(ds, QStringLiteral("AAAABIC"),
-                              {{QStringLiteral("@prm_Mode"), QString(m_mode)},
-                               {QStringLiteral("@prm_ForeignId"), m_foreignId},
-                               {QStringLiteral("@prm_Name"), Edit_Name->text()},
-                               {QStringLiteral("@prm_Flat"), Edit_Flat->text()}}))
+    CallCurrencies(ds, m_mode, m_foreignId, Edit_Name->text(), Edit_Flat->text(), TProcedureMode::Execute);
+    if (CurrencyCallTaken(ds))
         accept();
 }
 

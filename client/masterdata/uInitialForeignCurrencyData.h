@@ -1,5 +1,5 @@
 #pragma once
-// One currency: its name and symbol, added ('I') or changed ('U') through AAAABIC.
+// One currency: its name and symbol, added ('I') or changed ('U') through CallCurrencies.
 
 #include "uBaseEditForm.h"
 

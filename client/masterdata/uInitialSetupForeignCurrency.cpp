@@ -2,6 +2,7 @@
 
 #include "CurrencyProcedures.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
@@ -130,12 +131,8 @@ bool TFrmSetWaiBi::LoadCurrencies()
     const QSignalBlocker quiet(SG_Waibi);
     SG_Waibi->clearContents();
     SG_Waibi->setRowCount(1);
-    if (!CallCurrencyProcedure(*QDS_Waibi, QStringLiteral("AAAABIC"),
-                               {{QStringLiteral("@prm_Mode"), QStringLiteral("R")},
-                                {QStringLiteral("@prm_ForeignId"), 0},
-                                {QStringLiteral("@prm_Name"), QString()},
-                                {QStringLiteral("@prm_Flat"), QString()}},
-                               TProcedureMode::Open))
+    CallCurrencies(*QDS_Waibi, u'R', 0, QString(), QString(), TProcedureMode::Open);
+    if (!CurrencyCallTaken(*QDS_Waibi))
         return false;
     int row = 0;
     for (QDS_Waibi->First(); !QDS_Waibi->Eof(); QDS_Waibi->Next(), ++row) {
@@ -162,10 +159,11 @@ bool TFrmSetWaiBi::LoadRates(int foreignId, const QString &year, const QString &
         return false;
     }
     SG_WaibiRate->clearContents();
-    const QVariantMap read{{QStringLiteral("@prm_Mode"), QStringLiteral("R")},  {QStringLiteral("@prm_TypeID"), 0},
-                           {QStringLiteral("@prm_ForeignId"), foreignId},      {QStringLiteral("@prm_year"), year},
-                           {QStringLiteral("@prm_Period"), 0},                 {QStringLiteral("@prm_Rate"), 0}};
-    if (!CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), read, TProcedureMode::Open))
+    const auto rates = [&](QChar mode, TProcedureMode run) {
+        CallCurrencyRates(*QDS_WaibiRate, mode, 0, foreignId, year, Decimal(), run);
+        return CurrencyCallTaken(*QDS_WaibiRate);
+    };
+    if (!rates(u'R', TProcedureMode::Open))
         return false;
     if (QDS_WaibiRate->IsEmpty()) {
         const QString question = QStringLiteral("系统还没有") + name + year + QStringLiteral("年的汇率数据！") + QStringLiteral("\r") +
@@ -174,10 +172,7 @@ bool TFrmSetWaiBi::LoadRates(int foreignId, const QString &year, const QString &
         if (ShowMessageForm(QStringLiteral("提示"), question, QStringLiteral("myokcancel"), QString(), QStringLiteral("question")) !=
             QLatin1String("myok"))
             return false;
-        QVariantMap create = read;
-        create[QStringLiteral("@prm_Mode")] = QStringLiteral("I");
-        if (!CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), create) ||
-            !CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), read, TProcedureMode::Open))
+        if (!rates(u'I', TProcedureMode::Execute) || !rates(u'R', TProcedureMode::Open))
             return false;
     }
     int row = 0;
@@ -224,11 +219,8 @@ void TFrmSetWaiBi::Butt_DeleteClick()
     if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("数据删除后不能恢复，请确认删除！"), QStringLiteral("myokcancel"),
                         QString(), QStringLiteral("question")) != QLatin1String("myok"))
         return;
-    if (CallCurrencyProcedure(*QDS_Waibi, QStringLiteral("AAAABIC"),
-                              {{QStringLiteral("@prm_Mode"), QStringLiteral("D")},
-                               {QStringLiteral("@prm_ForeignId"), CurrentForeignId()},
-                               {QStringLiteral("@prm_Name"), QString()},
-                               {QStringLiteral("@prm_Flat"), QString()}}))
+    CallCurrencies(*QDS_Waibi, u'D', CurrentForeignId(), QString(), QString(), TProcedureMode::Execute);
+    if (CurrencyCallTaken(*QDS_Waibi))
         LoadCurrencies();
 }
 

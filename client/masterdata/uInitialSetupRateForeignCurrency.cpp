@@ -3,6 +3,7 @@
 #include "CurrencyProcedures.h"
 #include "Decimal.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "uMessageForm.h"
 
 #include <QGridLayout>
@@ -66,13 +67,8 @@ void TFrmWaiBiRate::Butt_SaveClick()
         return;
     }
     TQueryDataSet ds;
-    if (CallCurrencyProcedure(ds, QStringLiteral("AAAABID"),
-                              {{QStringLiteral("@prm_Mode"), QStringLiteral("U")},
-                               {QStringLiteral("@prm_TypeID"), m_rateRowId},
-                               {QStringLiteral("@prm_ForeignId"), 0},
-                               {QStringLiteral("@prm_year"), QString()},
-                               {QStringLiteral("@prm_Period"), 0},
-                               {QStringLiteral("@prm_Rate"), QVariant::fromValue(*rate)}}))
+    CallCurrencyRates(ds, u'U', m_rateRowId, 0, QString(), *rate, TProcedureMode::Execute);
+    if (CurrencyCallTaken(ds))
         accept();
 }
 

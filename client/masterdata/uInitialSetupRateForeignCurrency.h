@@ -1,5 +1,5 @@
 #pragma once
-// One period-end rate of a currency, stored through AAAABID mode 'U'.
+// One period-end rate of a currency, stored through CallCurrencyRates mode 'U'.
 
 #include "uBaseEditForm.h"
 

@@ -2,6 +2,7 @@
 
 #include "BasicInfoCard.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "uMessageForm.h"
 #include "uOtherSubjectCustomItemSetup.h"
 
@@ -101,9 +102,7 @@ void TfrmAtypeCustomItem::SetRowSelection(int row, const QString &selection)
 void TfrmAtypeCustomItem::SaveRow(int row)
 {
     // The subject is the row's own, whatever order the grid is sorted in.
-    const int code = m_query->CallProcedure(QStringLiteral("AAAABHN"),
-                                            {{"@AccountID", RowSubject(row)}, {"@CustomItemSelect", RowSelection(row)}},
-                                            TProcedureMode::Execute);
+    const int code = SaveSubjectCustomItems(*m_query, RowSubject(row), RowSelection(row));
     if (code < 0)
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("数据保存失败。"), QStringLiteral("myok"), QString(),
                         QStringLiteral("info"));

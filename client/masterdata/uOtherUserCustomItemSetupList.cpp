@@ -3,6 +3,7 @@
 #include "BasicInfoCard.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "uMessageForm.h"
 #include "uOtherSubjectCustomItemEdit.h"
 #include "uOtherUserCustomItemSetupEdit.h"
@@ -51,7 +52,7 @@ int TfrmCustomItemSetList::RowItemId(int row) const
 
 void TfrmCustomItemSetList::LoadList()
 {
-    m_query->CallProcedure(QStringLiteral("AAAABGL"), {}, TProcedureMode::Open);
+    ReadCustomItems(*m_query);
     MainGrid->clearContents();
     MainGrid->setRowCount(m_query->RecordCount());
     int row = 0;
@@ -79,9 +80,7 @@ void TfrmCustomItemSetList::btnSetClick()
     QString name = MainGrid->item(row, Name)->text();
     if (EditCustomItemDefinition(MainGrid->item(row, ItemNo)->text(), MainGrid->item(row, Type)->text(), MainGrid->item(row, Length)->text(),
                                  required, name)
-        && m_query->CallProcedure(QStringLiteral("AAAABIB"),
-                                  {{"@ItemNo", id}, {"@ItemName", name}, {"@NotNeed", required}},
-                                  TProcedureMode::Execute) < 0)
+        && SaveCustomItem(*m_query, id, name, required) < 0)
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("数据保存失败"), QStringLiteral("myok"), QString(), QStringLiteral("info"));
     LoadList();
     MainGrid->setCurrentCell(row, Name);

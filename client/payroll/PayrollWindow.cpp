@@ -3,6 +3,7 @@
 #include "AccountingPeriods.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -96,9 +97,7 @@ void ShowPayrollVoucher(qint64 origin, const QString &done)
         return;
     }
     TQueryDataSet lookup;
-    const int id = lookup.CallProcedure(QStringLiteral("AAAABFS"),
-                                        {{QStringLiteral("@oldVchcode"), origin}, {QStringLiteral("@nMode"), kPayrollModule}},
-                                        TProcedureMode::Execute);
+    const int id = FindLedgerVoucher(lookup, origin, kPayrollModule);
     // The ledger refuses to change a payroll voucher: it is shown read-only.
     ShowVoucherForm(1000, id, u'D', u'V');
 }

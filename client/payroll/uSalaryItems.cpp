@@ -4,6 +4,7 @@
 #include "PayrollWindow.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uAccSelBasicInfo.h"
@@ -190,7 +191,7 @@ TESalaryIform::TESalaryIform(QWidget *parent) : TfrmBaseQueryForm(parent), m_que
 
 void TESalaryIform::LoadList()
 {
-    const int result = m_query->CallProcedure(QStringLiteral("AAAABLR"), {}, TProcedureMode::Open);
+    const int result = ListWageItems(*m_query);
     m_items.clear();
     if (result != payrollcode::kNoRows)
         for (m_query->First(); !m_query->Eof(); m_query->Next()) {
@@ -230,11 +231,7 @@ std::optional<TSalaryItem> TESalaryIform::RowItem(int row) const
 
 void TESalaryIform::Save(QChar Mode, const TSalaryItem &Item)
 {
-    const int result = m_query->CallProcedure(
-        QStringLiteral("AAAABLM"),
-        {{"@lId", Item.Id}, {"@szName", Item.Name}, {"@cType", QString(Item.Type)}, {"@szState", Item.State},
-         {"@lUndel", 0}, {"@cModal", QString(Mode)}, {"@lOrderid", Item.OrderId}, {"@szATypeID", Item.SubjectId}},
-        TProcedureMode::Execute);
+    const int result = SaveWageItem(*m_query, Mode, Item.Id, Item.Name, Item.Type, Item.State, Item.OrderId, Item.SubjectId);
     if (result < 0) {
         ShowMessageForm(QStringLiteral("错误"), result == payrollcode::kItemExists ? QStringLiteral("保存失败!工资项目名称已经存在。")
                                                                  : QStringLiteral("保存失败!"),
@@ -297,7 +294,7 @@ void TESalaryIform::tbDelClick()
                         QString(), QStringLiteral("stop"));
         return;
     }
-    const int result = m_query->CallProcedure(QStringLiteral("AAAABLF"), {{"@lId", item->Id}}, TProcedureMode::Execute);
+    const int result = DeleteWageItem(*m_query, item->Id);
     if (result < 0) {
         ShowMessageForm(QStringLiteral("错误"), result == payrollcode::kItemInUse ? QStringLiteral("保存失败!已保存的工资数据用到了该项目。")
                                                                  : QStringLiteral("保存失败!"),

@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -155,15 +156,7 @@ double TfrmFAReport::GetAnalysisOperand(const QString &text, int key)
 
 TfrmFAReport::TItemAnswer TfrmFAReport::AskItem(int number, int key, const QString &kind)
 {
-    dstGetValue->CallProcedure(QStringLiteral("AAAABEF"),
-                               {{QStringLiteral("@nRec"), number},
-                                {QStringLiteral("@nPeriod"), key},
-                                {QStringLiteral("@nIniPeriod"), OpenPeriod},
-                                {QStringLiteral("@nComment"), 0},
-                                {QStringLiteral("@sComment"), QString()},
-                                {QStringLiteral("@sItemKind"), kind},
-                                {QStringLiteral("@sTotal"), QStringLiteral("0")}},
-                               TProcedureMode::Execute);
+    ReadAnalysisItem(*dstGetValue, number, key, OpenPeriod, kind);
     const auto out = [this](const char *name) { return dstGetValue->Params.ParamByName(QString::fromLatin1(name)).AsString(); };
     return {dstGetValue->Params.ParamByName(QStringLiteral("@nComment")).AsInteger(), out("@sComment"), out("@sItemKind"),
             out("@sTotal")};
@@ -206,7 +199,7 @@ bool TfrmFAReport::LoadAnalysisSheet()
         QStringLiteral("Select a.LongName,b.[Order],b.Item,b.Formular,b.Title,b.Pencent,b.Col From AAAAAGT a,AAAAAGU b "
                        "Where a.SelfID = b.SelfID and a.SelfID = %1 Order by b.[Order]")
             .arg(Sheet);
-    if (dstQuery->CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), sql}}, TProcedureMode::Open) == resultcode::kFailed)
+    if (ReadSelectRows(*dstQuery, sql) == resultcode::kFailed)
         return false;
     LinkGrid.clear();
     MainGrid->ClearGrid();

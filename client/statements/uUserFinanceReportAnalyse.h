@@ -1,7 +1,7 @@
 #pragma once
 // "财务分析报表": one analysis sheet's indicators month by month (一月 .. 十二月, 全年) and
 // by quarter, each line's formula over report items (D001, asked of the server through
-// AAAABEF), the sheet's other lines (C003) and numbers.
+// ReadAnalysisItem), the sheet's other lines (C003) and numbers.
 
 #include "AnalysisSheets.h"
 #include "uBaseQueryForm.h"
@@ -39,7 +39,7 @@ public:
 
 private:
     void SetQuarterCaption(const QString &caption);
-    // An item's answer for a period key, as AAAABEF gives it.
+    // An item's answer for a period key, as ReadAnalysisItem gives it.
     struct TItemAnswer {
         int Comment = 0;
         QString CommentText, ItemKind, Total;

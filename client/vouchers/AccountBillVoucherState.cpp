@@ -8,6 +8,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
@@ -90,10 +91,7 @@ int RunRedReversal(int BillID, bool FromSearchList)
 {
     TQueryDataSet ds;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = ds.CallProcedure(
-        QStringLiteral("AAAABIL"),
-        {{QStringLiteral("@today"), DataModule1->GetWorkingDateText()}, {QStringLiteral("@nVchcode"), BillID}},
-        TProcedureMode::Execute);
+    const int result = ReverseVoucher(ds, DataModule1->GetWorkingDateText(), BillID);
     QApplication::restoreOverrideCursor();
     if (result == resultcode::kReverseBusinessVoucher) {
         if (FromSearchList)

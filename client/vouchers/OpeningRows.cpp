@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "ExEdit.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -69,20 +70,7 @@ bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local,
                          const TOpeningFigures &foreign, const Decimal &foreignOpening)
 {
     TQueryDataSet ds;
-    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABFW"),
-                                            {{QStringLiteral("@cMode"), QStringLiteral("W")},
-                                             {QStringLiteral("@szOperateID"), DataModule1->GetOperatorID()},
-                                             {QStringLiteral("@AccountID"), subjectId},
-                                             {QStringLiteral("@BranchID"), QStringLiteral(" ")},
-                                             {QStringLiteral("@DebitTotal"), QVariant::fromValue(local.Debit)},
-                                             {QStringLiteral("@LendTotal"), QVariant::fromValue(local.Lend)},
-                                             {QStringLiteral("@TTL00"), QVariant::fromValue(opening)},
-                                             {QStringLiteral("@DebitLend"), QVariant::fromValue(local.DebitLend)},
-                                             {QStringLiteral("@wDebitTotal"), QVariant::fromValue(foreign.Debit)},
-                                             {QStringLiteral("@wLendTotal"), QVariant::fromValue(foreign.Lend)},
-                                             {QStringLiteral("@wTTL00"), QVariant::fromValue(foreignOpening)},
-                                             {QStringLiteral("@wDebitLend"), QVariant::fromValue(foreign.DebitLend)}},
-                                            TProcedureMode::Execute));
+    return CheckResultCode(SaveSubjectOpening(ds, subjectId, {local.Debit, local.Lend, opening, local.DebitLend}, {foreign.Debit, foreign.Lend, foreignOpening, foreign.DebitLend}));
 }
 
 void GreyBox(TExEdit *box)

@@ -1,7 +1,7 @@
 #pragma once
 // What the opening-balance windows share: the figures of one opening row (a subject's or an
 // auxiliary row's), the balances derived from them, the subject's classes and the call that
-// writes a leaf's own figures (AAAABFW 'W').
+// writes a leaf's own figures (SaveSubjectOpening).
 
 #include "Decimal.h"
 
@@ -43,7 +43,7 @@ QString AuxFlagsOf(const TClientDataSet &ds);
 // Whether position i (0-based) of a flag string is '1'.
 bool FlagOn(const QString &flags, int i);
 
-// AAAABFW 'W': a leaf's own figures, the opening balance in the subject's direction; the
+// SaveSubjectOpening: a leaf's own figures, the opening balance in the subject's direction; the
 // result judged by CheckResultCode.
 bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local, const Decimal &opening,
                          const TOpeningFigures &foreign, const Decimal &foreignOpening);

@@ -6,6 +6,7 @@
 #include "NumberRoutines.h"
 #include "Rights.h"
 #include "ServerMessageText.h"
+#include "ServerProcedures.h"
 #include "StringExGrid.h"
 #include "VoucherStateOps.h"
 #include "uAccountBillVoucherForm.h"
@@ -86,8 +87,7 @@ void TSearchVoucherForm::tbCopyClick()
         bool failed = false;
         try {
             TQueryDataSet ds;
-            failed = ds.CallProcedure(QStringLiteral("AAAABDW"), {{QStringLiteral("@BillID"), id}},
-                                      TProcedureMode::Execute)
+            failed = CopyVoucherToDrafts(ds, id)
                      < 0;
         } catch (const std::exception &) {
             failed = true;
@@ -126,11 +126,7 @@ void TSearchVoucherForm::tbDelClick()
         return;
     // One call: the server deletes a red-reversal pair together, in one transaction.
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABEA"),
-                     {{QStringLiteral("@prm_vchcode"), Result.FieldByName(QStringLiteral("BillID")).AsInteger()},
-                      {QStringLiteral("@prm_AppCode"), 0},
-                      {QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' '))}},
-                     TProcedureMode::Execute);
+    DeleteDraftOrVoucher(ds, Result.FieldByName(QStringLiteral("BillID")).AsInteger());
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         Hint(ServerMessageText(ds.Params));
         return;

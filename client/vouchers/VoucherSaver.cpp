@@ -4,6 +4,7 @@
 #include "DataFields.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ServerProcedures.h"
 #include "SharedLookups.h"
 #include "SocketConnection.h"
 #include "VoucherCustomItems.h"
@@ -137,9 +138,7 @@ TQueryDataSet &TVoucherSaver::LineProcedure()
 {
     if (!m_lineProcedure) {
         m_lineProcedure = std::make_unique<TQueryDataSet>();
-        m_lineProcedure->SetProcedureName(QStringLiteral("AAAABFN"));
-        m_lineProcedure->Params.Clear();
-        m_lineProcedure->FetchProcedureParams();
+        AimAtVoucherLineStage(*m_lineProcedure);
     }
     return *m_lineProcedure;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the voucher window and the search list share of a stored voucher's state operations:
-// the origin checks asked before deleting or reversing, the red reversal through AAAABIL with
+// the origin checks asked before deleting or reversing, the red reversal through ReverseVoucher with
 // its outcome shown, and the texts of DeleteVoucher's result codes.
 
 #include <QString>
@@ -10,7 +10,7 @@ bool IsTradingVoucher(int BillID);
 // The voucher is an exchange gain-and-loss run's (the rate table names it in IsOvervch).
 bool IsExchangeVoucher(int BillID);
 
-// Runs AAAABIL with the working date and shows its outcome; answers the procedure's result.
+// Runs ReverseVoucher with the working date and shows its outcome; answers the procedure's result.
 // The search list names a trading document's voucher (-100) in words of its own.
 int RunRedReversal(int BillID, bool FromSearchList = false);
 

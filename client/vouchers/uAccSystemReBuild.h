@@ -1,6 +1,6 @@
 #pragma once
 // "系统重建": the options of a rebuild of the account set's books, run on the server
-// (AAAABHL through RebuildAccountSet) after one more question.
+// (RunAccountSetRebuild through RebuildAccountSet) after one more question.
 
 #include "uBaseEditForm.h"
 

@@ -103,7 +103,7 @@ QString OpeningCheckFlags(const QString &subjectId)
 bool TakeBusinessOpening(const QString &SubjectID)
 {
     TQueryDataSet ds;
-    return InitialBalanceRequest(QLatin1Char('G'), SubjectID, QString(), 0, 0, 0, 0, ds);
+    return InitialBalanceRequest(QLatin1Char('G'), SubjectID, QString(), ds);
 }
 
 TFrmBeginData4::TFrmBeginData4(QChar mode, QWidget *parent) : TfrmBaseEditForm(parent)
@@ -175,7 +175,7 @@ TFrmBeginData4::TFrmBeginData4(QChar mode, QWidget *parent) : TfrmBaseEditForm(p
 bool TFrmBeginData4::LoadOpeningCheckRows()
 {
     CheckGrid->ClearGrid();
-    if (!InitialBalanceRequest(QLatin1Char('B'), knownid::kTreeRoot, QString(), 0, 0, 0, 0, *QueryDataSet))
+    if (!InitialBalanceRequest(QLatin1Char('B'), knownid::kTreeRoot, QString(), *QueryDataSet))
         return false;
     int n = 0;
     for (QueryDataSet->First(); !QueryDataSet->Eof(); QueryDataSet->Next()) {

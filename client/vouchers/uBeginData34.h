@@ -64,5 +64,5 @@ private:
 // employee, customer, project, settlement, quantity); "0000000" when it cannot be read.
 QString OpeningCheckFlags(const QString &subjectId);
 void ShowOpeningCheck(QChar Mode, QWidget *parent = nullptr);
-// AAAABFW 'G' for the subject; True when the figure was taken.
+// ReadOpeningFiguresByMode 'G' for the subject; True when the figure was taken.
 bool TakeBusinessOpening(const QString &SubjectID);

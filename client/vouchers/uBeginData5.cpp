@@ -7,6 +7,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "ServerMessageText.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
@@ -303,24 +304,17 @@ bool ShowAuxOpeningRowDialog(const TAuxOpeningRow &row, const QString &subjectNa
 
 bool WriteAuxOpeningRow(QChar mode, const TAuxOpeningRow &row)
 {
-    QVariantMap inputs{{QStringLiteral("@prm_Mode"), QString(mode)},
-                       {QStringLiteral("@prm_hstypeid"), int(row.RowID)},
-                       {QStringLiteral("@prm_atypeid"), row.SubjectID},
-                       {QStringLiteral("@prm_dtypeid"), row.DeptID},
-                       {QStringLiteral("@prm_btypeid"), row.SupplierID},
-                       {QStringLiteral("@prm_etypeid"), row.EmployeeID},
-                       {QStringLiteral("@prm_clientid"), row.CustomerID},
-                       {QStringLiteral("@prm_qty"), row.Quantity},
-                       {QStringLiteral("@prm_AppCode"), 0},
-                       {QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' '))}};
-    if (mode != QLatin1Char('D'))
-        inputs.insert(QStringLiteral("@prm_mtypeid"), row.ProjectID);
-    const char *const figures[] = {"@prm_debit00",  "@prm_lend00",  "@prm_debitttl00",  "@prm_lendttl00",  "@prm_debitlend",
-                                   "@prm_wdebit00", "@prm_wlend00", "@prm_wdebitttl00", "@prm_wlendttl00", "@prm_wdebitlend"};
-    for (int i = 0; i < 10; ++i)
-        inputs.insert(QLatin1String(figures[i]), QVariant::fromValue(row.Figures[i]));
+    AuxOpeningRowValues values{.RowID = int(row.RowID),
+                               .SubjectID = row.SubjectID,
+                               .DeptID = row.DeptID,
+                               .SupplierID = row.SupplierID,
+                               .EmployeeID = row.EmployeeID,
+                               .CustomerID = row.CustomerID,
+                               .ProjectID = row.ProjectID,
+                               .Quantity = row.Quantity};
+    std::copy(std::begin(row.Figures), std::end(row.Figures), std::begin(values.Figures));
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABHU"), inputs, TProcedureMode::Execute);
+    SaveAuxOpeningRow(ds, mode, values);
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         ShowMessageForm(kHint, ServerMessageText(ds.Params),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));

@@ -1,7 +1,7 @@
 #pragma once
 // 请输入信息: one auxiliary opening row of a subject (its department, supplier, employee,
 // customer and project as the subject asks, its opening quantity and its figures), written
-// through AAAABHU.
+// through SaveAuxOpeningRow.
 
 #include "Decimal.h"
 #include "uBaseEditForm.h"
@@ -13,7 +13,7 @@
 
 class TExEdit;
 
-// One auxiliary opening row as AAAAABFW 'P' lists it.
+// One auxiliary opening row as ReadOpeningFiguresByMode 'P' lists it.
 struct TAuxOpeningRow {
     qint64 RowID = 0;   // hstypeid; 0 while adding
     QString SubjectID, Direction;
@@ -65,5 +65,5 @@ bool ShowAuxOpeningRowDialog(const TAuxOpeningRow &row, const QString &subjectNa
                              const QString &projectClass, QChar mode, int foreign, const QString &currencyName,
                              const QString &currencyCode, QWidget *parent = nullptr);
 
-// AAAABHU for the row; a refusal shows the server's text under "提示". False when refused.
+// SaveAuxOpeningRow for the row; a refusal shows the server's text under "提示". False when refused.
 bool WriteAuxOpeningRow(QChar mode, const TAuxOpeningRow &row);

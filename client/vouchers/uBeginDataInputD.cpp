@@ -116,7 +116,7 @@ void TFrmBeginData_InputD::SetupAuxOpeningGrid()
 void TFrmBeginData_InputD::LoadAuxOpeningRows()
 {
     MainGrid->ClearGrid();
-    if (!InitialBalanceRequest(QLatin1Char('P'), m_id, QString(), 0, 0, 0, 0, *QueryExDataSet)) {
+    if (!InitialBalanceRequest(QLatin1Char('P'), m_id, QString(), *QueryExDataSet)) {
         MainGrid->SetRowCount(18);
         return;
     }

@@ -3,6 +3,7 @@
 #include "NumberRoutines.h"
 #include "Rights.h"
 #include "ServerMessageText.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -100,9 +101,7 @@ bool TBrowscwWindow::ListDrafts()
     TQueryDataSet ds;
     int rows = 0;
     try {
-        ds.CallProcedure(QStringLiteral("AAAABGM"),
-                         {{QStringLiteral("@begindate"), StartDate}, {QStringLiteral("@enddate"), EndDate}},
-                         TProcedureMode::Open);
+        ListDraftVouchers(ds, StartDate, EndDate);
         MainGrid->SetRowCount(std::max(kMinimumRows, ds.RecordCount() + 1));
         MainGrid->LinkGrid()->SetRowCount(MainGrid->RowCount());
         int previous = 0;
@@ -165,11 +164,7 @@ QList<int> TBrowscwWindow::SelectedDrafts() const
 bool TBrowscwWindow::DeleteDraft(int DraftID)
 {
     TQueryDataSet ds;
-    ds.CallProcedure(QStringLiteral("AAAABEA"),
-                     {{QStringLiteral("@prm_vchcode"), DraftID},
-                      {QStringLiteral("@prm_AppCode"), 0},
-                      {QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' '))}},
-                     TProcedureMode::Execute);
+    DeleteDraftOrVoucher(ds, DraftID);
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() >= 0)
         return true;
     Hint(ServerMessageText(ds.Params));

@@ -5,6 +5,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
@@ -145,20 +146,10 @@ void THDSYForm::RunExchangeGainLoss()
         AsstAcnt = {};
         if (SubjectHasAuxItems(subject) && ExchangeAuxItemsEditor())
             ExchangeAuxItemsEditor()(subject, AsstAcnt);
-        QVariantMap inputs{{QStringLiteral("@Period"), FPeriod},
-                           {QStringLiteral("@Year"), QString::number(GetAccountingYear())},
-                           {QStringLiteral("@ClientID"), AsstAcnt.UnitID},
-                           {QStringLiteral("@PersonID"), AsstAcnt.EmpID},
-                           {QStringLiteral("@Projectid"), AsstAcnt.DeptID},
-                           {QStringLiteral("@ItemsID"), AsstAcnt.ProjectID},
-                           {QStringLiteral("@SettleID"), AsstAcnt.SettleID},
-                           {QStringLiteral("@JBillNo"), AsstAcnt.BillNo},
-                           {QStringLiteral("@JDate"), QString()},
-                           {QStringLiteral("@ErrorMessage"), QString()}};
-        for (int n = 1; n <= 16; ++n)
-            inputs.insert(QStringLiteral("@CustomItem%1").arg(n), n >= 11 && n <= 14 ? QVariant(0) : QVariant(QString()));
         TQueryDataSet ds;
-        const int result = ds.CallProcedure(QStringLiteral("AAAABEC"), inputs, TProcedureMode::Execute);
+        const int result = ::RunExchangeGainLoss(ds, FPeriod, GetAccountingYear(),
+                                                {AsstAcnt.UnitID, AsstAcnt.EmpID, AsstAcnt.DeptID, AsstAcnt.ProjectID,
+                                                 AsstAcnt.SettleID, AsstAcnt.BillNo});
         if (result < 0) {
             ShowMessageForm(QStringLiteral("提示信息"),
                             QStringLiteral("汇兑损益错误，") + ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString().trimmed(),
@@ -185,11 +176,7 @@ void THDSYForm::btnReverseClick()
         return;
     }
     TQueryDataSet ds;
-    const int result = ds.CallProcedure(QStringLiteral("AAAABHM"),
-                                        {{QStringLiteral("@Period"), FPeriod.trimmed().toInt()},
-                                         {QStringLiteral("@Year"), QString::number(GetAccountingYear())},
-                                         {QStringLiteral("@ErrorMessage"), QString()}},
-                                        TProcedureMode::Execute);
+    const int result = ReverseExchangeGainLoss(ds, FPeriod.trimmed().toInt(), GetAccountingYear());
     if (result < 0) {
         ShowMessageForm(QStringLiteral("提示信息"),
                         QStringLiteral("反汇兑损益错误，") + ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString().trimmed(),

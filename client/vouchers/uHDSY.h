@@ -1,6 +1,6 @@
 #pragma once
-// "外币汇兑损益": the period's exchange gain and loss run on the server (AAAABEC), and its
-// reversal (AAAABHM), once this period's and the next period's rates are in and differ.
+// "外币汇兑损益": the period's exchange gain and loss run on the server (RunExchangeGainLoss), and its
+// reversal (ReverseExchangeGainLoss), once this period's and the next period's rates are in and differ.
 
 #include "uBaseEditForm.h"
 

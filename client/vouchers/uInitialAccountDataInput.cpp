@@ -113,7 +113,7 @@ void TfrmInitialAccountDataInput::WidenSubjectColumns()
 
 bool TfrmInitialAccountDataInput::LoadOpeningRows()
 {
-    return InitialBalanceRequest(QLatin1Char('R'), knownid::kTreeRoot, QString(), 0, 0, 0, 0, *QueryExDataSet);
+    return InitialBalanceRequest(QLatin1Char('R'), knownid::kTreeRoot, QString(), *QueryExDataSet);
 }
 
 void TfrmInitialAccountDataInput::FillOpeningGrid()

@@ -1,6 +1,7 @@
 #include "uInterCheckAccount.h"
 
 #include "PeriodEndDialogs.h"
+#include "ServerProcedures.h"
 #include "StringExGrid.h"
 #include "uCheckMessage.h"
 #include "uDataModule1.h"
@@ -92,9 +93,7 @@ TfrmInterCheckAccount::TfrmInterCheckAccount(QWidget *parent) : TfrmBaseEditForm
     second->addWidget(MainGrid, 1);
     Pages->addWidget(welcome);
     Pages->addWidget(result);
-    CheckDataSet = new TClientDataSet(this);
-    CheckDataSet->ProviderName = QStringLiteral("QueryProvider2");
-    CheckDataSet->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
+    CheckDataSet = new TQueryDataSet(this);
 
     btnStart = new QPushButton(QStringLiteral("开始(&R)"), this);
     btnStart->setObjectName(QStringLiteral("btnStart"));
@@ -145,13 +144,10 @@ void TfrmInterCheckAccount::RunInternalChecks()
     Messages.clear();
     for (int row = 1; row < MainGrid->RowCount() && !MainGrid->Cells(colCaption, row).trimmed().isEmpty(); ++row) {
         const int code = MainGrid->LinkGrid()->Cells(linkCode, row).toInt();
-        int result = 0;
-        DataModule1->GetAppServer().OpenQuery(QStringLiteral("Exec AAAABFE %1").arg(code), result);
+        const int result = ::RunInternalCheck(*CheckDataSet, code);
         // The rows are the verdict: any row is a contradiction found, none a passed check.
         bool found = false;
         if (result >= 0) {
-            CheckDataSet->Close();
-            CheckDataSet->SetData(CheckDataSet->DataRequest(QVariant()));
             for (CheckDataSet->First(); !CheckDataSet->Eof(); CheckDataSet->Next()) {
                 Messages << CheckDataSet->FieldByName(QStringLiteral("Message")).AsString();
                 found = true;

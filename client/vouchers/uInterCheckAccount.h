@@ -1,6 +1,6 @@
 #pragma once
 // "数据库内部对账": runs the chosen internal checks of the account set on the server
-// ("Exec AAAABFE n"), marks each "正确" or "错误" and lists the contradictions found.
+// (RunInternalCheck for each), marks each "正确" or "错误" and lists the contradictions found.
 
 #include "uBaseEditForm.h"
 
@@ -8,7 +8,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class TClientDataSet;
+class TQueryDataSet;
 class TStringExGrid;
 
 class TfrmInterCheckAccount : public TfrmBaseEditForm
@@ -22,7 +22,7 @@ public:
     QLabel *lblDetail;
     TStringExGrid *MainGrid;
     QPushButton *btnStart, *btnPrior, *btnExit;
-    TClientDataSet *CheckDataSet;
+    TQueryDataSet *CheckDataSet;
     QStringList Messages;            // of the whole run, in order
 
     void btnStartClick();

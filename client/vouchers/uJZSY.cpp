@@ -5,6 +5,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -81,12 +82,7 @@ void TJZSYForm::btnOKClick()
 bool TJZSYForm::RunCarryForward(qint64 &Made)
 {
     TQueryDataSet ds;
-    const int result = ds.CallProcedure(QStringLiteral("AAAABFT"),
-                                        {{QStringLiteral("@lAccount"), Jzsy_CheckBox->isChecked() ? 1 : -1},
-                                         {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
-                                         {QStringLiteral("@CheckDate"), DataModule1->GetWorkingDateText()},
-                                         {QStringLiteral("@ErrorMessage"), QString()}},
-                                        TProcedureMode::Execute);
+    const int result = CarryForwardProfitAndLoss(ds, Jzsy_CheckBox->isChecked(), DataModule1->GetWorkingDateText());
     if (result < 0) {
         const TRefusalText refusal =
             CarryForwardRefusal(result, ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString().trimmed());

@@ -1,5 +1,5 @@
 #pragma once
-// "结转损益": carries the period's income and expense into 本年利润 on the server (AAAABFT)
+// "结转损益": carries the period's income and expense into 本年利润 on the server (CarryForwardProfitAndLoss)
 // and shows the voucher it made.
 
 #include "uBaseEditForm.h"
@@ -23,7 +23,7 @@ public:
     void btnOKClick();
 
 private:
-    // AAAABFT with the dialog's choice; a refusal shown, the voucher made in Made.
+    // CarryForwardProfitAndLoss with the dialog's choice; a refusal shown, the voucher made in Made.
     bool RunCarryForward(qint64 &Made);
 };
 

@@ -6,6 +6,7 @@
 #include "GbkText.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "SocketConnection.h"
 #include "StringExGrid.h"
@@ -66,19 +67,6 @@ QLabel *Note(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
-}
-
-// A call of AAAABIO on the mapping rows (their ids and the texts the grid shows): the
-// inputs every mode sends, `more` over them; the return value.
-int MappingCall(TQueryDataSet &ds, const QString &mode, const QString &kind, TProcedureMode run,
-                const QVariantMap &more = {})
-{
-    QVariantMap inputs{{QStringLiteral("@AtypeID1"), QString()},   {QStringLiteral("@AtypeID2"), QString()},
-                       {QStringLiteral("@StartDate"), QString()},  {QStringLiteral("@EndDate"), QString()},
-                       {QStringLiteral("@ID"), QStringLiteral("-1")}, {QStringLiteral("@Type"), kind},
-                       {QStringLiteral("@Mode"), mode}};
-    inputs.insert(more);
-    return ds.CallProcedure(QStringLiteral("AAAABIO"), inputs, run);
 }
 
 // ImportVouchers (ours alone): the whole list in one server transaction.
@@ -377,7 +365,7 @@ void TfrmOtherVoucherInputOutWizard::LoadSubjectMapping()
 {
     SetUpMapping();
     TQueryDataSet ds;
-    if (MappingCall(ds, QStringLiteral("S"), KindInWork, TProcedureMode::Open) == resultcode::kNotFound)
+    if (CallVoucherMapping(ds, {.Mode = QStringLiteral("S"), .Kind = KindInWork}, TProcedureMode::Open) == resultcode::kNotFound)
         return;
     int row = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -397,7 +385,7 @@ void TfrmOtherVoucherInputOutWizard::LoadSubjectMapping()
 void TfrmOtherVoucherInputOutWizard::SaveSubjectMapping()
 {
     TQueryDataSet clear;
-    MappingCall(clear, QStringLiteral("D"), KindInWork, TProcedureMode::Execute);
+    CallVoucherMapping(clear, {.Mode = QStringLiteral("D"), .Kind = KindInWork}, TProcedureMode::Execute);
     const int codeColumn = Direction == 1 ? 1 : 3;
     for (int row = 1; row < sgAtyeConvert->RowCount(); ++row) {
         const QString subject = sgAtyeConvert->LinkGrid()->Cells(0, row).trimmed();
@@ -405,8 +393,8 @@ void TfrmOtherVoucherInputOutWizard::SaveSubjectMapping()
         if (subject.isEmpty() || code.isEmpty())
             continue;
         TQueryDataSet insert;
-        MappingCall(insert, QStringLiteral("I"), KindInWork, TProcedureMode::Execute,
-                    {{QStringLiteral("@AtypeID1"), subject}, {QStringLiteral("@AtypeID2"), code}});
+        CallVoucherMapping(insert, {.Mode = QStringLiteral("I"), .Kind = KindInWork, .SubjectID1 = subject, .SubjectID2 = code},
+                           TProcedureMode::Execute);
     }
 }
 
@@ -530,9 +518,12 @@ void TfrmOtherVoucherInputOutWizard::FillExportList()
     TQueryDataSet ds;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString kind = RadioButton4->isChecked() ? QStringLiteral("3") : KindInWork;
-    MappingCall(ds, QStringLiteral("A"), kind, TProcedureMode::Open,
-                {{QStringLiteral("@StartDate"), dtpBeginDate->date().toString(Qt::ISODate)},
-                 {QStringLiteral("@EndDate"), dtpEndDate->date().toString(Qt::ISODate)}});
+    CallVoucherMapping(ds,
+                       {.Mode = QStringLiteral("A"),
+                        .Kind = kind,
+                        .StartDate = dtpBeginDate->date().toString(Qt::ISODate),
+                        .EndDate = dtpEndDate->date().toString(Qt::ISODate)},
+                       TProcedureMode::Open);
     TExportOptions options;
     options.OutsideKind = KindInWork == QLatin1String("1");
     options.Departments = chkDept->isChecked();
@@ -644,11 +635,9 @@ bool TfrmOtherVoucherInputOutWizard::CheckImportList()
         }
         const auto quantity = InterfaceAmount(grdState->Cells(colQuantity, row));
         const bool checkQuantity = quantity && !quantity->isZero();
-        QVariantMap inputs{{QStringLiteral("@CheckQTY"), checkQuantity ? QStringLiteral("1") : QString()}};
-        for (const Item &item : items)
-            inputs.insert(QLatin1String(item.param), grdState->Cells(item.column, row));
+        const auto cell = [&](int i) { return grdState->Cells(items[i].column, row); };
         TQueryDataSet ds;
-        const bool lineOk = ds.CallProcedure(QStringLiteral("AAAABDS"), inputs, TProcedureMode::Execute) == 0 && !zero;
+        const bool lineOk = CheckImportLine(ds, {cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)}, checkQuantity) == 0 && !zero;
         if (lineOk)
             grdState->SetCells(colStatus, row, QStringLiteral("通过检查"));
         else if (!zero)

@@ -1,7 +1,7 @@
 #pragma once
 // 凭证导入向导 / 凭证导出向导: vouchers out to, or in from, a voucher interface file of our own
 // kind ("V2005") or the outside kind ("V800"), with the subject mapping of each kind kept on
-// the server. The import is checked line by line on the server (AAAABDS), then written whole
+// the server. The import is checked line by line on the server (CheckImportLine), then written whole
 // in one server transaction (ImportVouchers) or not at all.
 
 #include "uBaseEditForm.h"

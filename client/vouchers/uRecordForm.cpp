@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
+#include "ServerProcedures.h"
 #include "SetState.h"
 #include "StringExGrid.h"
 #include "VoucherListCalls.h"
@@ -253,31 +254,26 @@ int TRecordForm::ChosenTypeID() const
     return cbCountType->currentIndex() > 0 ? cbCountType->currentData().toInt() : 0;
 }
 
-QVariantMap TRecordForm::BatchInputs() const
+VoucherBatch TRecordForm::Batch() const
 {
-    const QString operatorId = DataModule1->GetOperatorID();
     // A picker always shows some date: only the explicit 全部日期 sends no limit.
     const bool allDates = chkAllDates->isChecked();
     static const QStringList typeNames{QStringLiteral("记账凭证"),     QStringLiteral("收款凭证"),     QStringLiteral("付款凭证"),
                                        QStringLiteral("转账凭证"),     QStringLiteral("现金收款凭证"), QStringLiteral("现金付款凭证"),
                                        QStringLiteral("银行收款凭证"), QStringLiteral("银行付款凭证")};
-    return {{QStringLiteral("@cPubLib"), QString(Operation)},
-            {QStringLiteral("@OperateID"), operatorId},
-            {QStringLiteral("@CheckEtype"), operatorId},
-            {QStringLiteral("@StartDate"), allDates ? QString() : StartDate->date().toString(Qt::ISODate)},
-            {QStringLiteral("@EndDate"), allDates ? QString() : EndDate->date().toString(Qt::ISODate)},
-            {QStringLiteral("@lSNumber"), StrToIntLead(StartNumber->text())},
-            {QStringLiteral("@lENumber"), StrToIntLead(EndNumber->text())},
-            {QStringLiteral("@lVchCount"), int(typeNames.indexOf(cbCountType->currentText())) + 1},
-            {QStringLiteral("@lVchRow"), 0},
-            {QStringLiteral("@lNumber"), ChosenTypeID()},
-            {QStringLiteral("@sNumber"), QString()}};
+    return {.Operation = Operation,
+            .StartDate = allDates ? QString() : StartDate->date().toString(Qt::ISODate),
+            .EndDate = allDates ? QString() : EndDate->date().toString(Qt::ISODate),
+            .StartNumber = StrToIntLead(StartNumber->text()),
+            .EndNumber = StrToIntLead(EndNumber->text()),
+            .TypeCount = int(typeNames.indexOf(cbCountType->currentText())) + 1,
+            .TypeID = ChosenTypeID()};
 }
 
 std::optional<TRecordForm::TBatchForecast> TRecordForm::VouchersToTouch()
 {
     TQueryDataSet ds;
-    if (!CheckResultCode(ds.CallProcedure(QStringLiteral("CountBatchVouchers"), BatchInputs(), TProcedureMode::Execute)))
+    if (!CheckResultCode(CountBatchVouchers(ds, Batch())))
         return std::nullopt;
     return TBatchForecast{ds.Params.ParamByName(QStringLiteral("@lVchRow")).AsInteger(),
                           ds.Params.ParamByName(QStringLiteral("@lNumber")).AsInteger()};
@@ -344,7 +340,7 @@ void TRecordForm::RunOperation()
         return;
     TQueryDataSet ds;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = ds.CallProcedure(QStringLiteral("AAAABIS"), BatchInputs(), TProcedureMode::Execute);
+    const int result = ChangeVouchersInBatch(ds, Batch());
     QApplication::restoreOverrideCursor();
     const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
     if (result == resultcode::kNoVouchers) {

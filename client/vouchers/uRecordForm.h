@@ -1,8 +1,9 @@
 #pragma once
 // "会计记账", "会计反记账", "会计反审核": a four-page wizard that posts ('W'), unposts ('U') or
-// unaudits ('C') the vouchers of the current period in one server call (AAAABIS, one
+// unaudits ('C') the vouchers of the current period in one server call (ChangeVouchersInBatch, one
 // transaction on the server), after showing them and letting the operator narrow the set.
 
+#include "ServerProcedures.h"
 #include "uBaseEditForm.h"
 
 #include <QList>
@@ -65,7 +66,7 @@ private:
     void Prepare();
     void RunOperation();
     // The inputs that the batch procedures share, from the window's choices.
-    QVariantMap BatchInputs() const;
+    VoucherBatch Batch() const;
     int ChosenTypeID() const;
     QList<TPostingRow> m_rows;
 };

@@ -4,6 +4,7 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "Rights.h"
+#include "ServerProcedures.h"
 #include "ShowMdiChild.h"
 #include "SqlLiteral.h"
 #include "StringExGrid.h"
@@ -275,11 +276,7 @@ void TSearchVoucherForm::Pick(TExEdit *box)
 bool TSearchVoucherForm::LoadVoucherTypes()
 {
     TQueryDataSet ds;
-    if (!CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABHD"),
-                                          {{QStringLiteral("@cMode"), QStringLiteral("V")},
-                                           {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
-                                           {QStringLiteral("@szMainSQL"), QStringLiteral("  ")}},
-                                          TProcedureMode::Open)))
+    if (!CheckResultCode(ReadVoucherTypes(ds)))
         return false;
     cbVoucherType->clear();
     m_typeIds.clear();
@@ -368,11 +365,7 @@ bool TSearchVoucherForm::Search()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool done = false;
     try {
-        done = CheckResultCode(Result.CallProcedure(QStringLiteral("AAAABHD"),
-                                                    {{QStringLiteral("@cMode"), QStringLiteral("S")},
-                                                     {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
-                                                     {QStringLiteral("@szMainSQL"), condition + QStringLiteral("  ")}},
-                                                    TProcedureMode::Open));
+        done = CheckResultCode(SearchVouchers(Result, condition));
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         ShowMessageForm(QStringLiteral("提示信息"), QString::fromUtf8(e.what()), QStringLiteral("myok"), QString(), QString());

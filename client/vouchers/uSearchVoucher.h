@@ -39,7 +39,7 @@ public:
 
     bool LoadVoucherTypes();
     void ResetConditions();
-    // The condition text of the panel, for AAAABHD; empty (after its message) when a
+    // The condition text of the panel, for SearchVouchers; empty (after its message) when a
     // length check fails.
     bool BuildCondition(QString &condition);
     // Builds, runs and fills; the panel hides on success.

@@ -3,6 +3,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "ServerProcedures.h"
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
@@ -101,13 +102,10 @@ void TfrmVoucherSelect::ListVouchers()
     VoucherGrid->ClearGrid();
     VoucherGrid->LinkGrid()->ClearGrid();
     VoucherGrid->SetRowCount(2);
-    TClientDataSet *ds = DataModule1->QueryDataSet2;
-    const QString sql = QStringLiteral("exec AAAABJJ %1, %2, %3")
-                            .arg(SqlLiteral(SubjectID))
-                            .arg(Period())
-                            .arg(chkSelected->isChecked() ? 1 : 0);
+    TQueryDataSet vouchers;
+    TQueryDataSet *ds = &vouchers;
     int row = 0;
-    if (OpenSqlIntoDataSet(sql, ds)) {
+    if (ProcedureRowsRead([&] { return ReadSubjectVouchers(vouchers, SubjectID, Period(), chkSelected->isChecked()); })) {
         VoucherGrid->SetRowCount(std::max(kLeastRows, ds->RecordCount() + 1));
         for (ds->First(); !ds->Eof(); ds->Next()) {
             ++row;

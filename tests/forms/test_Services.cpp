@@ -56,10 +56,10 @@ TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
     }
 
     // The opening figures: a subject's row is read; a mode the server refuses is shown once.
-    EXPECT_TRUE(InitialBalanceRequest(u'R', QStringLiteral("0000100003"), QString(), 0, 0, 0, 0, ds));
+    EXPECT_TRUE(InitialBalanceRequest(u'R', QStringLiteral("0000100003"), QString(), ds));
     {
         TMessageFormScript script;
-        EXPECT_FALSE(InitialBalanceRequest(u'G', QStringLiteral("00001"), QString(), 1, 0, 0, 1, ds));
+        EXPECT_FALSE(InitialBalanceRequest(u'G', QStringLiteral("00001"), QString(), ds));
         EXPECT_EQ(script.Shown.size(), 1);
     }
     // The year's totals of a subject without vouchers.

@@ -4,6 +4,7 @@
 
 #include "FormsTest.h"
 #include "QStringPrint.h"
+#include "SourceScan.h"
 #include "TestPaths.h"
 
 #include "QueryDataSet.h"
@@ -11,7 +12,6 @@
 #include "SystemOptions.h"
 #include "uDataModule1.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,34 +21,6 @@
 namespace {
 
 using SetStateTest = FormsTest;
-
-struct RawRead {
-    const char *what;
-    QRegularExpression pattern;
-    QStringList allowedIn;   // paths under client/ where the read belongs
-};
-
-// Every line of the client's sources that matches, but for the files allowed.
-QStringList Offences(const RawRead &read)
-{
-    QStringList found;
-    const QString root = LedraSourceDir() + QStringLiteral("/client");
-    for (QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size() + 1);
-        if (read.allowedIn.contains(relative))
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i)
-            if (read.pattern.match(lines[i]).hasMatch())
-                found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(lines[i].trimmed());
-    }
-    return found;
-}
 
 } // namespace
 
@@ -64,8 +36,9 @@ TEST(SetStateReads, NoClientCodeReadsAParameterOrAnOptionByItself)
         {"a parameter read by the old readers",
          QRegularExpression(QStringLiteral(R"(\b(GetServerParam|ServerParamOn|ServerParamNumber|SetServerParam)\s*\()")), {}},
         {"the parameters' table read by SQL", QRegularExpression(QStringLiteral(R"((from|join|update)\s+(dbo\.)?AAAAAHJ\b)"), ci), {}},
-        {"the options read by their procedure", QRegularExpression(QStringLiteral(R"(AAAABET)")),
-         {QStringLiteral("forms/SystemOptions.h"), QStringLiteral("forms/SystemOptions.cpp")}},
+        {"the options read by their procedure", QRegularExpression(QStringLiteral(R"(\bReadSystemOptions\s*\(|AAAABET)")),
+         {QStringLiteral("forms/SystemOptions.cpp"), QStringLiteral("clientdata/ServerProcedures.h"),
+          QStringLiteral("clientdata/ServerProcedures.cpp")}},
         {"an option asked by a bare number", QRegularExpression(QStringLiteral(R"(GetSysOption\(\s*\d)")), {}},
         {"a parameter with a name of its own asked by its text",
          QRegularExpression(QStringLiteral(R"re(SetState::(Text|On|Number)\(QStringLiteral\("(iniover|period|OpenPeriod|INIDATE|)re"
