@@ -114,6 +114,30 @@ TEST_F(EngineErrors, WhatTheEngineRefusesInTheServersWritesIsTheCallsResultCode)
     ASSERT_EQ(client->execSql(QStringLiteral("delete from AAAAAGV where ForeignId in (902, 903)")), 0);
 }
 
+// A LIKE pattern past the bound is refused before either engine translates or matches it:
+// client SQL fails with the message, an operation that searches with it answers the code.
+// One at the bound runs.
+TEST_F(EngineErrors, ALikePatternPastTheBoundIsRefusedWithItsMessage)
+{
+    logIn(QStringLiteral("Demo"));
+    // Classes are what makes an expression large: one for each three characters.
+    const QString atBound = QStringLiteral("[a]").repeated(server::kMaxLikePatternChars / 3) + u'%';
+    const QString past = QStringLiteral("[a]").repeated(7000);
+    ASSERT_EQ(atBound.size(), server::kMaxLikePatternChars);
+    const QString subjects = QStringLiteral("select count(*) as n from AAAAAGE where LongName like '%1'");
+    ASSERT_GT(cell(client->queryRows(subjects.arg(QStringLiteral("%"))), 0, "n").toInt(), 0);
+    EXPECT_EQ(cell(client->queryRows(subjects.arg(atBound)), 0, "n").toInt(), 0);
+    EXPECT_EQ(errorOf([&] { client->openQuery(subjects.arg(past)); }), resultcode::message(resultcode::kPatternRefused));
+    // The subject search takes the text as it is typed, as a LIKE pattern's literal.
+    const auto search = [&](const QString &text) {
+        return client->invoke(QStringLiteral("PrepareSubjectList"), {{"Key", QStringLiteral("@;") + text}, {"Number", 1}})
+            .value("Result")
+            .toInt();
+    };
+    EXPECT_GE(search(QStringLiteral("x").repeated(server::kMaxLikePatternChars - 2)), 0);
+    EXPECT_EQ(search(QStringLiteral("x").repeated(server::kMaxLikePatternChars)), resultcode::kPatternRefused);
+}
+
 // Each engine's report of a rule of the data, a value too long, a pattern it cannot run or
 // rows held past the wait: one code and one set of words; anything else as the engine said it.
 TEST(EngineErrorTexts, EachEnginesRefusalIsToldInTheSameWords)
