@@ -314,7 +314,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.error = e.text();
         answer.errorCode = wire::ErrorCode::Limit;
-        qCWarning(lcSession) << m_peer << "limit reached:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCWarning(lcSession) << m_peer << "limit reached:" << answer.error;
     } catch (const tsql::Error &e) {
         answer = {};
         answer.errorCode = codeOfDatabaseError(DbError(e.text(), e.databaseFault()));
@@ -323,7 +324,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.errorCode = codeOfDatabaseError(e);
         answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.clientText();
-        qCWarning(lcSession) << m_peer << "database error:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCWarning(lcSession) << m_peer << "database error:" << answer.error;
     } catch (const std::overflow_error &e) {
         // Decimal arithmetic past its digits: SQL Server's own error, as client SQL gets it.
         answer = {};
@@ -337,7 +339,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.error = QStringLiteral("服务器处理出错：%1").arg(QString::fromStdString(e.what()));
         answer.errorCode = wire::ErrorCode::Internal;
-        qCWarning(lcSession) << m_peer << "error:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCWarning(lcSession) << m_peer << "error:" << answer.error;
     }
     writeLogAfterRequest(*this);
     // Only the answer of the request that logged the session in carries its ticket.
