@@ -99,6 +99,8 @@ TEST_F(EngineErrors, WhatTheEngineRefusesInTheServersWritesIsTheCallsResultCode)
                                                            {"Mode", QStringLiteral("I")},
                                                            {"Content", QStringLiteral("引擎拒绝")}});
         EXPECT_EQ(logged.value("Result").toInt(), kind.code);
+        // Called from client SQL, the procedure answers the code as its return value.
+        EXPECT_EQ(client->execSql(QStringLiteral("exec AAAABIC 'U', 902, '改名', 'T'")), kind.code);
         uproot();
     }
     EXPECT_EQ(cell(client->queryRows(QStringLiteral("select ShortName from AAAAAGV where ForeignId = 902")), 0, "ShortName").toString(),
