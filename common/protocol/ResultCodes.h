@@ -86,6 +86,15 @@ inline constexpr int kNoQuantity = -189;
 inline constexpr int kNoSettlement = -190;
 inline constexpr int kReversedUnaudit = -200;     // 被红冲凭证的不能进行反审核操作！
 inline constexpr int kReversedUnpost = -201;      // 被红冲凭证的不能进行反记账操作！
+// What the database engine refused in a procedure's or operation's own writes, alike on
+// both engines (DbError::refusalCode).
+inline constexpr int kRowExists = -250;           // 添加时数据已存在 (a unique key)
+inline constexpr int kReferenceBroken = -251;     // a row referred to is missing, or still referred to
+inline constexpr int kRequiredEmpty = -252;       // a value that may not be empty is
+inline constexpr int kRuleBroken = -253;          // a value outside its column's rule
+inline constexpr int kValueTooLong = -254;        // a value past its column's length
+inline constexpr int kPatternRefused = -255;      // a LIKE pattern too long or too complex to run
+inline constexpr int kDataBusy = -256;            // another writer held the rows past the wait
 
 // A stored procedure's work is kept when its code is not negative, or is kQuietSuccess.
 inline constexpr bool procedureSucceeded(int code)

@@ -85,6 +85,13 @@ QString message(int code)
         {kNoSettlement, "凭证辅助核算项目——“结算方式”所需数据未输入，不能进行审核！"},
         {kReversedUnaudit, "被红冲凭证的不能进行反审核操作！"},
         {kReversedUnpost, "被红冲凭证的不能进行反记账操作！"},
+        {kRowExists, "添加时数据已存在"},
+        {kReferenceBroken, "数据引用的记录不存在或仍被其他数据引用，不能保存"},
+        {kRequiredEmpty, "必填的数据为空，不能保存"},
+        {kRuleBroken, "数据不符合取值规则，不能保存"},
+        {kValueTooLong, "数据超出允许的长度，不能保存"},
+        {kPatternRefused, "匹配模式过长或过于复杂，无法执行，请简化查询条件"},
+        {kDataBusy, "数据正被其他操作员修改，请稍后再试一次！"},
     };
     const auto it = messages.constFind(code);
     return it != messages.cend() ? QString::fromUtf8(it.value()) : QString();

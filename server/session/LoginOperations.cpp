@@ -32,7 +32,8 @@ void openAccountSet(Session &session, OperationArgs &args)
     if (!session.isProductOpen())
         throw Refusal(QStringLiteral("请先打开产品会话"));
     if (!session.switchAccountSet(requested)) {
-        qCWarning(lcSession) << session.peer() << "refused an account set that is not registered";
+        if (logBeforeLogin(session.peerAddress()))
+            qCWarning(lcSession) << session.peer() << "refused an account set that is not registered";
         args.setRef("Result", qint64(resultcode::kSetNotRegistered));
         return;
     }
@@ -105,7 +106,8 @@ void resumeSession(Session &session, OperationArgs &args)
     const QString address = QStringLiteral("resume|") + session.peerAddress();
     LoginThrottle::Check check(session.dataFolder().throttle(), address, address);
     if (!check.admitted()) {
-        qCWarning(lcSession) << session.peer() << "resume ticket refused while throttled";
+        if (logBeforeLogin(session.peerAddress()))
+            qCWarning(lcSession) << session.peer() << "resume ticket refused while throttled";
         return;
     }
     const std::optional<QString> operatorId = ResumeTickets(session.dataFolder()).redeem(ticket, session.accountSet());

@@ -29,7 +29,8 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
 {
     Session &session = call.session();
     if (password.isEmpty() && !acceptsEmptyPasswordFrom(session.peerAddress())) {
-        qCWarning(lcSession) << session.peer() << "empty password refused from the network, operator" << operatorId.left(25);
+        if (session.isLoggedIn() || logBeforeLogin(session.peerAddress()))
+            qCWarning(lcSession) << session.peer() << "empty password refused from the network, operator" << operatorId.left(25);
         return std::nullopt;
     }
     const QString storedId = storedOperatorId(call.db(), operatorId);
@@ -38,14 +39,16 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
     const auto hash = storedId.isEmpty() ? std::nullopt : session.dataFolder().passwordHash(session.accountSet(), storedId);
     LoginThrottle::Check check(session.dataFolder().throttle(), session.throttleKey(storedId), session.peerAddress());
     if (!check.admitted()) {
-        qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
+        if (session.isLoggedIn() || logBeforeLogin(session.peerAddress()))
+            qCWarning(lcSession) << session.peer() << "password check refused while throttled, operator" << operatorId.left(25);
         return std::nullopt;
     }
     // An unknown operator costs the same hashing as a known one.
     const bool right = verifyPassword(password, hash.value_or(kNoOperatorHash)) && hash.has_value();
     if (!right) {
         check.failed();
-        qCWarning(lcSession) << "wrong password for operator" << operatorId.left(25);
+        // Not held back: the throttle bounds the checks that run, and each is worth its line.
+        qCWarning(lcSession) << session.peer() << "wrong password for operator" << operatorId.left(25);
         return std::nullopt;
     }
     check.succeeded();

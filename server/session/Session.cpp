@@ -1,5 +1,6 @@
 #include "Session.h"
 #include "ResultCodes.h"
+#include "ResultMessages.h"
 
 #include "AuditTrail.h"
 #include "Catalogue.h"
@@ -54,6 +55,36 @@ wire::ErrorCode codeOfDatabaseError(const DbError &e)
     if (e.isInterrupted())
         return wire::ErrorCode::Limit;
     return wire::ErrorCode::Sql;
+}
+
+// The result code of the engine's refusal being handled (DbError::refusalCode): what the
+// server's own procedures and operations answer for it in place of an error. 0 for any
+// other failure.
+int engineRefusalInFlight()
+{
+    try {
+        throw;
+    } catch (const DbError &e) {
+        return e.refusalCode();
+    } catch (const tsql::Error &e) {
+        return e.refusalCode();
+    } catch (...) {
+        return 0;
+    }
+}
+
+// A procedure's parameters answered with an engine's refusal: the code first, also in
+// @prm_AppCode, and its message in the procedure's message parameter where it has one.
+void answerRefusal(QList<wire::Param> &params, int code)
+{
+    params[0].value = qint64(code);
+    for (wire::Param &p : params) {
+        if (p.name.compare(QLatin1String("@prm_AppCode"), Qt::CaseInsensitive) == 0)
+            p.value = qint64(code);
+        else if (p.name.compare(QLatin1String("@prm_ErrorMsg"), Qt::CaseInsensitive) == 0
+                 || p.name.compare(QLatin1String("@ErrorMessage"), Qt::CaseInsensitive) == 0)
+            p.value = resultcode::message(code);
+    }
 }
 
 // The owner data that names a procedure's result held open: ["rows", its number].
@@ -283,7 +314,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.error = e.text();
         answer.errorCode = wire::ErrorCode::Limit;
-        qCWarning(lcSession) << m_peer << "limit reached:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCWarning(lcSession) << m_peer << "limit reached:" << answer.error;
     } catch (const tsql::Error &e) {
         answer = {};
         answer.errorCode = codeOfDatabaseError(DbError(e.text(), e.databaseFault()));
@@ -292,7 +324,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.errorCode = codeOfDatabaseError(e);
         answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.clientText();
-        qCWarning(lcSession) << m_peer << "database error:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCWarning(lcSession) << m_peer << "database error:" << answer.error;
     } catch (const std::overflow_error &e) {
         // Decimal arithmetic past its digits: SQL Server's own error, as client SQL gets it.
         answer = {};
@@ -306,7 +339,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.error = QStringLiteral("服务器处理出错：%1").arg(QString::fromStdString(e.what()));
         answer.errorCode = wire::ErrorCode::Internal;
-        qCWarning(lcSession) << m_peer << "error:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCWarning(lcSession) << m_peer << "error:" << answer.error;
     }
     writeLogAfterRequest(*this);
     // Only the answer of the request that logged the session in carries its ticket.
@@ -339,19 +373,35 @@ wire::Answer Session::runOperation(const wire::Request &request)
 
     wire::Answer answer;
     OperationArgs args(*operation->info, request, answer);
-    if (operation->needs.transaction == TransactionKind::None) {
-        operation->run(*this, args);
-    } else if (operation->needs.transaction == TransactionKind::Write) {
-        Transaction transaction(database(), Transaction::Write);
-        operation->run(*this, args);
-        // A refusal leaves nothing written, whatever the operation did before it refused.
-        if (!args.answersRefusal())
+    try {
+        if (operation->needs.transaction == TransactionKind::None) {
+            operation->run(*this, args);
+        } else if (operation->needs.transaction == TransactionKind::Write) {
+            Transaction transaction(database(), Transaction::Write);
+            operation->run(*this, args);
+            // A refusal leaves nothing written, whatever the operation did before it refused.
+            if (!args.answersRefusal())
+                transaction.commit();
+        } else {
+            Reading reading(*this);
+            Transaction transaction(database(), Transaction::Read);
+            operation->run(*this, args);
             transaction.commit();
-    } else {
-        Reading reading(*this);
-        Transaction transaction(database(), Transaction::Read);
-        operation->run(*this, args);
-        transaction.commit();
+        }
+    } catch (const DbError &e) {
+        // What the engine refused in the operation's own writes is its result code, for an
+        // operation that has one; SQL a client wrote (tsql::Error) fails as SQL Server fails it.
+        const wire::OperationInfo &info = *operation->info;
+        const int code = e.refusalCode();
+        if (code == 0 || info.resultArgument < 0)
+            throw;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCInfo(lcSession) << m_peer << request.operation << "refused by the database:" << e.text();
+        wire::Answer refused;
+        refused.refs.insert(info.resultArgument, code);
+        if (const int message = info.indexOf("Message"); message >= 0 && info.args[message].passing == wire::Passing::ByRef)
+            refused.refs.insert(message, resultcode::message(code));
+        return refused;
     }
     return answer;
 }
@@ -411,7 +461,17 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         } catch (...) {
             if (procedure->failed)
                 procedure->failed(*this, request);
-            throw;
+            // What the engine refused is the procedure's result code, as its caller reads it.
+            const int code = engineRefusalInFlight();
+            if (code == 0)
+                throw;
+            if (isLoggedIn() || logBeforeLogin(peerAddress()))
+                qCInfo(lcSession) << m_peer << procedure->name << "refused by the database, code" << code;
+            answer.params = sentParams(*procedure, request);
+            answerRefusal(answer.params, code);
+            if (request.call == wire::Call::GetRecords)
+                answer.packet = wire::DataPacket{};
+            return answer;
         }
     case wire::Call::RowRequest:
         answer.ownerData = request.ownerData;
@@ -421,7 +481,7 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
     }
 }
 
-wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Request &request)
+QList<wire::Param> Session::sentParams(const Procedure &procedure, const wire::Request &request) const
 {
     QList<wire::Param> params = parameterList(procedure);
     for (qsizetype at = 0; at < request.params.size(); ++at) {
@@ -443,6 +503,12 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
             break;
         }
     }
+    return params;
+}
+
+wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Request &request)
+{
+    QList<wire::Param> params = sentParams(procedure, request);
     // A new call ends what an earlier one left open.
     if (const auto left = m_providers.constFind(kDataSetProvider.toLower()); left != m_providers.cend())
         dropRows(*left);
@@ -653,22 +719,30 @@ int Session::execProcedure(const QString &name, const QVariantList &args, tsql::
             throw tsql::Error(QStringLiteral("存储过程 %1 的参数 %2 超出范围").arg(procedure->name, params[i + 1].name));
         }
     }
-    // A savepoint inside the caller's transaction: a failure code takes back its own work.
-    Transaction transaction(m_db, procedure->writes ? Transaction::Write : Transaction::Read);
-    ProcedureCall call(*this, m_db, params);
-    const int code = procedure->body(call);
-    if (resultcode::procedureSucceeded(code))
-        transaction.commit();
-    if (rows && call.rows()) {
-        rows->columns.clear();
-        rows->types.clear();
-        for (const wire::FieldDef &f : call.rows()->fields) {
-            rows->columns.append(f.name);
-            rows->types.append(wire::metaTypeOf(f.type));
+    try {
+        // A savepoint inside the caller's transaction: a failure code takes back its own work.
+        Transaction transaction(m_db, procedure->writes ? Transaction::Write : Transaction::Read);
+        ProcedureCall call(*this, m_db, params);
+        const int code = procedure->body(call);
+        if (resultcode::procedureSucceeded(code))
+            transaction.commit();
+        if (rows && call.rows()) {
+            rows->columns.clear();
+            rows->types.clear();
+            for (const wire::FieldDef &f : call.rows()->fields) {
+                rows->columns.append(f.name);
+                rows->types.append(wire::metaTypeOf(f.type));
+            }
+            rows->rows = call.rows()->rows;
         }
-        rows->rows = call.rows()->rows;
+        return code;
+    } catch (...) {
+        // What the engine refused is the procedure's code here too, its work taken back.
+        const int code = engineRefusalInFlight();
+        if (code == 0)
+            throw;
+        return code;
     }
-    return code;
 }
 
 } // namespace server

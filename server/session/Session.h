@@ -116,6 +116,8 @@ private:
     class Reading;
     wire::Answer runOperation(const wire::Request &request);
     wire::Answer runProviderCall(const wire::Request &request);
+    // The procedure's parameters with the values the request sent.
+    QList<wire::Param> sentParams(const Procedure &procedure, const wire::Request &request) const;
     wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
     wire::Answer fetchRows(const wire::Request &request);
     // The next rows of a procedure's large result, or its end ("close").

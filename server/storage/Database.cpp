@@ -7,6 +7,10 @@
 #include "SqliteEngine.h"
 
 #include "Decimal.h"
+#include "ResultCodes.h"
+#include "ResultMessages.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -96,36 +100,38 @@ Database::Engine Database::engine() const
     return d ? d->engine->kind() : Engine::SQLite;
 }
 
-QString DbError::clientText() const
+int DbError::refusalCode() const
 {
-    enum class Rule { None, Duplicate, Reference, Missing, Check, Pattern };
-    Rule rule = isDuplicate() ? Rule::Duplicate : Rule::None;
+    if (isDuplicate())
+        return resultcode::kRowExists;
+    if (isBusy())
+        return resultcode::kDataBusy;
     if (m_engine == DbEngine::SQLite) {
         switch (m_code) {
-        case SQLITE_CONSTRAINT_FOREIGNKEY: rule = Rule::Reference; break;
-        case SQLITE_CONSTRAINT_NOTNULL: rule = Rule::Missing; break;
-        case SQLITE_CONSTRAINT_CHECK: rule = Rule::Check; break;
+        case SQLITE_CONSTRAINT_FOREIGNKEY: return resultcode::kReferenceBroken;
+        case SQLITE_CONSTRAINT_NOTNULL: return resultcode::kRequiredEmpty;
+        case SQLITE_CONSTRAINT_CHECK: return resultcode::kRuleBroken;
+        case SQLITE_TOOBIG: return resultcode::kValueTooLong;
+        case kSqlitePatternRefused: return resultcode::kPatternRefused;
         default: break;
         }
     } else if (m_engine == DbEngine::PostgreSQL) {
-        if (m_sqlState == "23503")
-            rule = Rule::Reference;   // foreign_key_violation
-        else if (m_sqlState == "23502")
-            rule = Rule::Missing;     // not_null_violation
-        else if (m_sqlState == "23514")
-            rule = Rule::Check;       // check_violation
-        else if (m_sqlState == "2201B")
-            rule = Rule::Pattern;     // invalid_regular_expression: also one too complex to run
+        static const QHash<QByteArray, int> codes{
+            {"23503", resultcode::kReferenceBroken},   // foreign_key_violation
+            {"23502", resultcode::kRequiredEmpty},     // not_null_violation
+            {"23514", resultcode::kRuleBroken},        // check_violation
+            {"22001", resultcode::kValueTooLong},      // string_data_right_truncation
+            {"2201B", resultcode::kPatternRefused},    // invalid_regular_expression: also one too complex to run
+        };
+        return codes.value(m_sqlState, 0);
     }
-    switch (rule) {
-    case Rule::Duplicate: return QStringLiteral("添加时数据已存在");
-    case Rule::Reference: return QStringLiteral("数据引用的记录不存在或仍被其他数据引用，不能保存");
-    case Rule::Missing: return QStringLiteral("必填的数据为空，不能保存");
-    case Rule::Check: return QStringLiteral("数据不符合取值规则，不能保存");
-    case Rule::Pattern: return QStringLiteral("匹配模式过于复杂，无法执行，请简化查询条件");
-    case Rule::None: break;
-    }
-    return text();
+    return 0;
+}
+
+QString DbError::clientText() const
+{
+    const int code = refusalCode();
+    return code != 0 ? resultcode::message(code) : text();
 }
 
 SqlDialect Database::dialect() const

@@ -54,8 +54,11 @@ public:
     // PostgreSQL's error state when PostgreSQL reported it, else empty: for the faults that
     // have no name here.
     QByteArray sqlState() const { return m_sqlState; }
-    // What a client is told: for a rule of the data that refused a row, and for a pattern
-    // the engine cannot run, the same Chinese message on either engine (never the name of a
+    // The result code (ResultCodes.h) of what the engine refused alike on either engine: a
+    // rule of the data that refused a row, a value too long, a pattern it cannot run, rows
+    // another writer held past the wait. 0 for any other failure.
+    int refusalCode() const;
+    // What a client is told: the refusal code's Chinese message (never the name of a
     // constraint or the engine's own words); the engine's text for anything else.
     QString clientText() const;
     bool isDuplicate() const { return m_fault == Fault::Duplicate; }
@@ -69,6 +72,13 @@ private:
     int m_code = 0;
     QByteArray m_sqlState;
 };
+
+// The longest LIKE pattern either engine runs (SQL Server's own bound is 8,000 bytes): a
+// longer one is refused before it is translated or matched, on PostgreSQL by tsql_like_regex
+// (schema/postgresql/003_conversions.sql), on SQLite by the T-SQL LIKE function, which
+// fails with the extended code below (an SQL function's failure keeps its code).
+inline constexpr int kMaxLikePatternChars = 4000;
+inline constexpr int kSqlitePatternRefused = 1 | (200 << 8);   // SQLITE_ERROR, ours
 
 // An exact value as a query answers it, at `scale`: a Decimal as it is, an integer as units
 // of `scale` (SQLite's sums of exact columns of that scale).

@@ -48,6 +48,10 @@ void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const auto *data = static_cast<const FunctionData *>(sqlite3_user_data(ctx));
     try {
         setResult(ctx, data->function(argsOf(argc, argv), *data->connection->owner));
+    } catch (const DbError &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+        if (e.sqliteCode() != 0)
+            sqlite3_result_error_code(ctx, e.sqliteCode());
     } catch (const std::exception &e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }

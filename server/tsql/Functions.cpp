@@ -2,6 +2,8 @@
 
 #include "Collation.h"
 #include "Decimal.h"
+#include "ResultCodes.h"
+#include "ResultMessages.h"
 #include "ScalarFunctions.h"
 #include "SqlType.h"
 #include "TsqlError.h"
@@ -530,8 +532,11 @@ QVariant fnLike(const Args &argv)
     auto it = std::find_if(parsed.begin(), parsed.end(),
                            [&](const Parsed &p) { return p.escape == escape && p.text == patternText; });
     if (it == parsed.end()) {
+        const QString pattern = argv[0].toText();
+        if (pattern.size() > server::kMaxLikePatternChars)
+            throw server::DbError::fromSqlite(resultcode::message(resultcode::kPatternRefused), server::kSqlitePatternRefused);
         if (parsed.size() >= 8) parsed.pop_back();
-        parsed.push_front(Parsed{patternText.toByteArray(), escape, LikePattern(argv[0].toText(), escape)});
+        parsed.push_front(Parsed{patternText.toByteArray(), escape, LikePattern(pattern, escape)});
         it = parsed.begin();
     }
     return qint64(it->pattern.matches(text(argv[1])));

@@ -209,7 +209,7 @@ qint64 ResultReader::stepRows(qint64 maxRows, qint64 maxBytes, Take take)
             checkLimits();
         }
     } catch (const server::DbError &e) {
-        throw Error(e.clientText(), e.fault());
+        throw Error(e);
     }
     if (m_end) m_statement.reset();   // finalised now: its snapshot and memory go at once
     return rows;

@@ -350,7 +350,7 @@ private:
         // PostgreSQL's own faults that the functions on SQLite report in SQL Server's words
         if (e.sqlState() == "22012") throw Error(divideByZeroText(), e.fault());   // division_by_zero
         if (e.sqlState() == "21000") throw Error(severalRowsText(), e.fault());    // cardinality_violation
-        throw Error(e.clientText(), e.fault());
+        throw Error(e);
     }
 
     // The authorizer's rules over the tables the statement names, where no authorizer asks.
@@ -446,7 +446,7 @@ BatchResult run(const server::Database &db, const TranslatedBatch &translation, 
     try {
         if (batch->needsSavepoint) own.emplace(db, server::Transaction::Write);
     } catch (const server::DbError &e) {
-        throw Error(e.clientText(), e.fault());
+        throw Error(e);
     }
     runner.guard(true);
     const bool streamed = limits.windowRows > 0 && translation.isSingleQuery();
@@ -462,7 +462,7 @@ BatchResult run(const server::Database &db, const TranslatedBatch &translation, 
     try {
         if (own) own->commit();
     } catch (const server::DbError &e) {
-        throw Error(e.clientText(), e.fault());
+        throw Error(e);
     }
     return std::move(runner.result);
 }

@@ -15,12 +15,18 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const QString &text, server::DbError::Fault databaseFault = server::DbError::Fault::Other)
         : std::runtime_error(text.toStdString()), m_databaseFault(databaseFault) {}
+    // The database's failure, in the words a client is told.
+    explicit Error(const server::DbError &e)
+        : std::runtime_error(e.clientText().toStdString()), m_databaseFault(e.fault()), m_refusalCode(e.refusalCode()) {}
     QString text() const { return QString::fromStdString(what()); }
     // What kind of fault the database's failure was (Other also when it was no database's).
     server::DbError::Fault databaseFault() const { return m_databaseFault; }
+    // The database's failure's DbError::refusalCode(); 0 for any other.
+    int refusalCode() const { return m_refusalCode; }
 
 private:
     server::DbError::Fault m_databaseFault;
+    int m_refusalCode = 0;
 };
 
 // A result grew past the caller's limits (ResultLimits).

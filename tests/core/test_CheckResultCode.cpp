@@ -33,6 +33,14 @@ TEST(CheckResultCode, ListedCodesShowTheirMessageFollowedByTheExtraText)
         {-190, "凭证辅助核算项目——“结算方式”所需数据未输入，不能进行审核！"},
         {-200, "被红冲凭证的不能进行反审核操作！"},
         {-201, "被红冲凭证的不能进行反记账操作！"},
+        // What the database engine refused in a procedure's work.
+        {-250, "添加时数据已存在"},
+        {-251, "数据引用的记录不存在或仍被其他数据引用，不能保存"},
+        {-252, "必填的数据为空，不能保存"},
+        {-253, "数据不符合取值规则，不能保存"},
+        {-254, "数据超出允许的长度，不能保存"},
+        {-255, "匹配模式过长或过于复杂，无法执行，请简化查询条件"},
+        {-256, "数据正被其他操作员修改，请稍后再试一次！"},
     };
     for (const auto &c : cases) {
         TMessageFormScript script({"myok"});

@@ -146,16 +146,20 @@ TEST_F(Resume, ForgedTicketsFromOneAddressAreHeldBack)
     auto c = reconnect();
     ASSERT_TRUE(c);
     const QString forged(43, u'A');
+    const auto looked = [&] {
+        QFile log(server->dataFolder() + QStringLiteral("/VornServerAll.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return log.readAll().count("refused a resume ticket for");
+    };
+    const qsizetype before = looked();
     // Fewer than a loaded machine answers within the server's login time.
     int refused = 0;
     for (int i = 0; i < 50; ++i)
         refused += c->resumeSession(forged) == -1 ? 1 : 0;
     EXPECT_EQ(refused, 50);
-    // At most three were looked up; the rest were turned away unread.
-    QFile log(server->dataFolder() + QStringLiteral("/VornServerAll.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    EXPECT_GE(text.count("resume ticket refused while throttled"), 47);
+    // At most three were looked up (each logs its refusal); the rest were turned away unread.
+    EXPECT_GE(looked() - before, 1);
+    EXPECT_LE(looked() - before, 3);
     // The good ticket, unspent, resumes once the lock passes.
     EXPECT_EQ(resumeWhenAdmitted(*c, valid), 0);
 }

@@ -4,6 +4,8 @@
 #include "ServerHooks.h"
 #include "ServerTestClient.h"
 
+#include "ResultCodes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +68,36 @@ TEST(ServerLog, AStrangersFloodBeforeALoginWritesAFewLinesAndOneSum)
                                    {{"Name", QStringLiteral("INIOVER")}, {"Value", QStringLiteral("1")}, {"Description", QString()}, {"Result", 0}}),
                      wire::ServerError);
     EXPECT_GE(logText(server).count("由服务器维护"), 30);
+}
+
+// The login's own refusals before a login are the stranger's lines too: a set that is not
+// registered, and resume tickets, asked for again and again.
+TEST(ServerLog, TheLoginsRefusalsBeforeALoginAreHeldToAFewLines)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+    ASSERT_TRUE(server.start());
+    RawConnection stranger;
+    ASSERT_TRUE(stranger.open(server.port(), QStringLiteral("127.0.0.4")));
+    const auto ask = [&](const wire::Request &request) {
+        stranger.send(wire::requestFrame(request));
+        return stranger.answer();
+    };
+    const QList<int> result{1};
+    ASSERT_TRUE(ask(wire::operationRequest(QStringLiteral("OpenProductSession"), {QStringLiteral("CW"), 0}, result)));
+    for (int i = 0; i < 200; ++i) {
+        const auto opened = ask(wire::operationRequest(QStringLiteral("OpenAccountSet"), {QStringLiteral("NoSuchSet"), 0}, result));
+        ASSERT_TRUE(opened.has_value());
+        ASSERT_EQ(opened->refs.value(1).toInt(), resultcode::kSetNotRegistered);
+    }
+    ASSERT_TRUE(ask(wire::operationRequest(QStringLiteral("OpenAccountSet"), {QStringLiteral("Books"), 0}, result)));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(ask(wire::operationRequest(QStringLiteral("ResumeSession"), {QStringLiteral("no ticket"), 0}, result)));
+    // The first three tickets were looked up, each with its line; the rest were refused unread.
+    const QByteArray log = logText(server);
+    EXPECT_GE(log.count("refused an account set that is not registered"), 1);
+    EXPECT_EQ(log.count("refused a resume ticket for"), 3);
+    EXPECT_LE(log.count("127.0.0.4:") - 3, 10) << log.right(600).toStdString();
 }
 
 TEST(ServerLog, TheFileIsRotatedAtItsSizeAndOnlyThreeOlderOnesStay)

@@ -121,44 +121,62 @@ $$;
 -- ----- LIKE -----
 
 -- SQL Server's pattern (% _ [abc] [a-c] [^...], an escape character) as a regular expression
--- over texts folded as the collation weighs them.
+-- over texts folded as the collation weighs them, built in one pass. A pattern past 4,000
+-- characters (the server's kMaxLikePatternChars, SQLite's LIKE refuses it alike) is refused
+-- before it is read: a longer one may be more than the engine's expressions hold.
 CREATE OR REPLACE FUNCTION tsql_like_regex(pattern text, escape text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    chars text[] := regexp_split_to_array(ledra_text_fold(pattern), '');
+    chars text[];
+    n integer;
+    closes integer[];       -- closes[k]: the first ']' at or after k, 0 for none
+    next_close integer := 0;
+    mark text := ledra_text_fold(escape);
+    parts text[] := ARRAY['^'];
     i integer := 1;
-    n integer := coalesce(array_length(chars, 1), 0);
     c text;
     closing integer;
-    re text := '^';
 BEGIN
+    IF char_length(pattern) > 4000 THEN
+        RAISE EXCEPTION USING ERRCODE = 'invalid_regular_expression',
+                              MESSAGE = 'LIKE pattern longer than 4000 characters';
+    END IF;
     IF escape IS NOT NULL AND char_length(escape) <> 1 THEN
         RAISE EXCEPTION 'The invalid escape character was specified in a LIKE predicate.';
     END IF;
+    chars := regexp_split_to_array(ledra_text_fold(pattern), '');
+    n := coalesce(array_length(chars, 1), 0);
+    closes := array_fill(0, ARRAY[n + 1]);
+    FOR k IN REVERSE n..1 LOOP
+        IF chars[k] = ']' THEN
+            next_close := k;
+        END IF;
+        closes[k] := next_close;
+    END LOOP;
     WHILE i <= n LOOP
         c := chars[i];
-        IF escape IS NOT NULL AND c = ledra_text_fold(escape) AND i < n THEN
+        IF mark IS NOT NULL AND c = mark AND i < n THEN
             i := i + 1;
-            re := re || regexp_replace(chars[i], '([^[:alnum:]])', '\\\1', 'g');
+            parts := parts || regexp_replace(chars[i], '([^[:alnum:]])', '\\\1', 'g');
         ELSIF c = '%' THEN
-            re := re || '.*';
+            parts := parts || '.*'::text;
         ELSIF c = '_' THEN
-            re := re || '.';
-        ELSIF c = '[' AND array_position(chars[i + 1:n], ']') IS NOT NULL THEN
-            closing := i + array_position(chars[i + 1:n], ']');
-            re := re || '[' || CASE WHEN chars[i + 1] = '^' THEN '^' ELSE '' END;
+            parts := parts || '.'::text;
+        ELSIF c = '[' AND closes[i + 1] > 0 THEN
+            closing := closes[i + 1];
+            parts := parts || ('[' || CASE WHEN chars[i + 1] = '^' THEN '^' ELSE '' END);
             FOR k IN i + 1 + CASE WHEN chars[i + 1] = '^' THEN 1 ELSE 0 END .. closing - 1 LOOP
-                re := re || CASE WHEN chars[k] = '-' AND k > i + 1 AND k < closing - 1 THEN '-'
-                                 ELSE regexp_replace(chars[k], '([^[:alnum:]])', '\\\1', 'g') END;
+                parts := parts || CASE WHEN chars[k] = '-' AND k > i + 1 AND k < closing - 1 THEN '-'
+                                       ELSE regexp_replace(chars[k], '([^[:alnum:]])', '\\\1', 'g') END;
             END LOOP;
-            re := re || ']';
+            parts := parts || ']'::text;
             i := closing;
         ELSE
-            re := re || regexp_replace(c, '([^[:alnum:]])', '\\\1', 'g');
+            parts := parts || regexp_replace(c, '([^[:alnum:]])', '\\\1', 'g');
         END IF;
         i := i + 1;
     END LOOP;
-    RETURN re || '$';
+    RETURN array_to_string(parts, '') || '$';
 END
 $$;
 
