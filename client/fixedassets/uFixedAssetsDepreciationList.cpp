@@ -265,9 +265,15 @@ void TfrmFixAdd::tbCheckClick()
         FixQueryValue(QStringLiteral("SELECT SelfID FROM AAAAABS WHERE IndexID = %1").arg(lastDepartment)).toString().trimmed();
     QVariant message;
     int result = 0;
-    DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), today, m_runToken, DataModule1->GetOperatorID(), QString(),
-                                                      Decimal(99999, 0), QStringLiteral("固定资产名称"), lastAmount, Decimal(),
-                                                      Decimal(), department, message, result);
+    DataModule1->GetAppServer().MakeFixedAssetVoucher({.Kind = QStringLiteral("Z"),
+                                                       .Date = today,
+                                                       .Number = m_runToken,
+                                                       .OperatorID = DataModule1->GetOperatorID(),
+                                                       .Amount = Decimal(99999, 0),
+                                                       .Name = QStringLiteral("固定资产名称"),
+                                                       .Figure1 = lastAmount,
+                                                       .DepartmentID = department},
+                                                      message, result);
     if (result < 1) {
         Tell(QStringLiteral("失败"), RunRefusal(result, message.toString()));
         return;
