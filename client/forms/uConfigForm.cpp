@@ -4,6 +4,7 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "SetState.h"
+#include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uMessageForm.h"
