@@ -202,7 +202,7 @@ void TfrmFixAdd::EditAmount(int row)
 // request, which writes the rows and the voucher together.
 void TfrmFixAdd::tbCheckClick()
 {
-    LogCommand(tbCheck);
+    LogFixCommand(this, tbCheck);
     if (FixQueryValue(QStringLiteral("SELECT COUNT(*) AS number FROM AAAAAID c JOIN AAAAAGE s ON s.SelfID = c.DepatypeID "
                                      "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND s.NodeSum > 0"))
             .toInt()
@@ -293,7 +293,7 @@ void TfrmFixAdd::tbCheckClick()
 
 void TfrmFixAdd::tbNoCheckClick()
 {
-    LogCommand(tbNoCheck);
+    LogFixCommand(this, tbNoCheck);
     if (HasRight(kReverseRight, true))
         ShowFixDepreciation(u'F', this);
     LoadRows();
