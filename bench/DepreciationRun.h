@@ -49,8 +49,12 @@ inline int makeDepreciationVoucher(TDataModule1 &dm, const QDate &date, int toke
 {
     QVariant message;
     int result = 0;
-    dm.GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), date.toString(Qt::ISODate), token, QStringLiteral("00000"),
-                                            QString(), Decimal(99999, 0), QStringLiteral("固定资产名称"), Decimal(), Decimal(), Decimal(), QString(),
+    dm.GetAppServer().MakeFixedAssetVoucher({.Kind = QStringLiteral("Z"),
+                                             .Date = date.toString(Qt::ISODate),
+                                             .Number = token,
+                                             .OperatorID = QStringLiteral("00000"),
+                                             .Amount = Decimal(99999, 0),
+                                             .Name = QStringLiteral("固定资产名称")},
                                             message, result);
     return result;
 }

@@ -266,8 +266,8 @@ void TfrmDataBackup::Restore()
             return;
         }
         if (!RunRestore([&](IVornServerAllDisp &server) {
-                server.RestoreAccountSetConfirmed(QStringLiteral("CW"), dbName, path, caption, QStringLiteral("Backup"),
-                                                  login, password, result);
+                server.RestoreAccountSetConfirmed(
+                    {.DBName = dbName, .FilePath = path, .Caption = caption, .Login = login, .Password = password}, result);
             }))
             return;
     }

@@ -11,10 +11,22 @@
 int PrepareSubjectSummary(const QString &OperatorId, int ZeroFilter, const TGatherCond &c)
 {
     int result = 0;
-    DataModule1->GetAppServer().PrepareSubjectSummary(OperatorId, ZeroFilter, c.PeriodNo, c.VoucherTypeId, c.DebitIds,
-                                                      c.CreditIds, c.Logic, c.DebitCondition, c.CreditCondition,
-                                                      c.MakerId, c.SubjectLevel, c.RangeKind, c.RangeFirst,
-                                                      c.RangeLast, c.PostState, result);
+    DataModule1->GetAppServer().PrepareSubjectSummary({.OperatorID = OperatorId,
+                                                       .ZeroFilter = ZeroFilter,
+                                                       .PeriodNo = c.PeriodNo,
+                                                       .VoucherTypeId = c.VoucherTypeId,
+                                                       .DebitIds = c.DebitIds,
+                                                       .CreditIds = c.CreditIds,
+                                                       .Logic = c.Logic,
+                                                       .DebitCondition = c.DebitCondition,
+                                                       .CreditCondition = c.CreditCondition,
+                                                       .MakerId = c.MakerId,
+                                                       .SubjectLevel = c.SubjectLevel,
+                                                       .RangeKind = c.RangeKind,
+                                                       .RangeFirst = c.RangeFirst,
+                                                       .RangeLast = c.RangeLast,
+                                                       .PostState = c.PostState},
+                                                      result);
     return result;
 }
 
@@ -65,11 +77,17 @@ std::unique_ptr<TClientDataSet> OpenAuxPrintData(const QString &Mode, const QStr
 int PrepareAuxPrintRows(QChar Mode, const TAtypePrintRecord &Record)
 {
     const bool write = Mode == u'W';
-    const auto flag = [write](bool on) { return write && on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
     int result = 0;
-    DataModule1->GetAppServer().PrepareAuxPrintRows(
-        QString(Mode), Record.SelfID, flag(Record.PRINTNEXTPAGE), flag(Record.PRINTNEXTTOTAL),
-        flag(Record.PRINTBEFOREPAGE), flag(Record.PRINTBEFORETOTAL), flag(Record.PRINTMONTHNEWPAGE),
-        flag(Record.PRINTALLYEAR), write ? Record.PRINTPAGEROWCOUNT : 0, write ? Record.PRINTPAGECOUNT : 0, result);
+    DataModule1->GetAppServer().PrepareAuxPrintRows({.Mode = QString(Mode),
+                                                     .SubjectID = Record.SelfID,
+                                                     .PrintNextPage = write && Record.PRINTNEXTPAGE,
+                                                     .PrintNextTotal = write && Record.PRINTNEXTTOTAL,
+                                                     .PrintBeforePage = write && Record.PRINTBEFOREPAGE,
+                                                     .PrintBeforeTotal = write && Record.PRINTBEFORETOTAL,
+                                                     .PrintMonthNewPage = write && Record.PRINTMONTHNEWPAGE,
+                                                     .PrintAllYear = write && Record.PRINTALLYEAR,
+                                                     .PageRowCount = write ? Record.PRINTPAGEROWCOUNT : 0,
+                                                     .PageCount = write ? Record.PRINTPAGECOUNT : 0},
+                                                    result);
     return result;
 }

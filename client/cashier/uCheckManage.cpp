@@ -488,9 +488,17 @@ void TFrm_checkuse::SaveChequeUse(int Status)
     }
     int result = -1;
     try {
-        DataModule1->GetAppServer().ChequeUseRequest(m_id, Status, Edit3->text().trimmed(), Date1->dateTime().toString(kDateTimeFormat),
-                                                     limit, amount, TovPickEdit2->text().trimmed(), TovPickEdit3->text().trimmed(),
-                                                     Edit6->text().trimmed(), Date2->dateTime().toString(kDateTimeFormat), result);
+        DataModule1->GetAppServer().ChequeUseRequest({.ID = m_id,
+                                                      .Status = Status,
+                                                      .UsedBy = Edit3->text().trimmed(),
+                                                      .UseTime = Date1->dateTime().toString(kDateTimeFormat),
+                                                      .Limit = limit,
+                                                      .Amount = amount,
+                                                      .Payee = TovPickEdit2->text().trimmed(),
+                                                      .WrittenOffBy = TovPickEdit3->text().trimmed(),
+                                                      .Purpose = Edit6->text().trimmed(),
+                                                      .WriteOffTime = Date2->dateTime().toString(kDateTimeFormat)},
+                                                     result);
     } catch (const std::exception &) {
         result = -1;
     }

@@ -97,8 +97,8 @@ void TfrmTicket::LoadTickets()
     try {
         int result = -1;
         ClientDataSet->Close();
-        DataModule1->GetAppServer().BillBookRequest(QStringLiteral("S"), 0, QString(), UnitFilter, Decimal(0, Decimal::kMoneyScale),
-                                                    ReferenceDate, QString(), CompletionFilter, result);
+        DataModule1->GetAppServer().BillBookRequest(
+            {.Mode = QStringLiteral("S"), .Unit = UnitFilter, .Date = ReferenceDate, .Flag = CompletionFilter}, result);
         if (result >= 0) {
             ClientDataSet->Open();
             MainGrid->SetRowCount(ClientDataSet->RecordCount() + 20);
@@ -143,9 +143,15 @@ void TfrmTicket::Send(const QString &mode, qint64 id, const TTicket &ticket, int
 {
     try {
         int result = 0;
-        DataModule1->GetAppServer().BillBookRequest(mode, id, ticket.Number, ticket.Unit,
-                                                    ReadAmountText(ticket.Amount).value_or(Decimal(0, Decimal::kMoneyScale)),
-                                                    ticket.DueDate, ticket.Memo, flag, result);
+        DataModule1->GetAppServer().BillBookRequest({.Mode = mode,
+                                                     .ID = id,
+                                                     .TicketNo = ticket.Number,
+                                                     .Unit = ticket.Unit,
+                                                     .Amount = ReadAmountText(ticket.Amount).value_or(Decimal(0, Decimal::kMoneyScale)),
+                                                     .Date = ticket.DueDate,
+                                                     .Memo = ticket.Memo,
+                                                     .Flag = flag},
+                                                    result);
     } catch (const std::exception &e) {
         ShowCashierError(QString::fromUtf8(e.what()));
     }

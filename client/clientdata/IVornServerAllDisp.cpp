@@ -239,54 +239,47 @@ void IVornServerAllDisp::InvokeForVoucher(const char *name, wire::OperationCall:
     Message = DataValue::AsString(call.value("Message"));
 }
 
-void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
-                                  const QString &ShortName, const QString &Code, const QString &Telephone,
-                                  const QString &Address, const QString &PostalCode, const QString &Linkman,
-                                  const QString &TaxNumber, const QString &Bank, int Reserved1, int Reserved2,
-                                  const QString &Memo, const QString &PinYin, int UnitType, const QString &AreaID,
-                                  const QString &Fax, int PriceCode, int Reserved3, int &Result)
+void IVornServerAllDisp::SaveUnit(const UnitCard &Unit, int &Result)
 {
-    Result = InvokeForResult("SaveUnit", {{"Modify", Modify},
-                                          {"ID", ID},
-                                          {"TableCode", TableCode},
-                                          {"FullName", FullName},
-                                          {"ShortName", ShortName},
-                                          {"Code", Code},
-                                          {"Telephone", Telephone},
-                                          {"Address", Address},
-                                          {"PostalCode", PostalCode},
-                                          {"Linkman", Linkman},
-                                          {"TaxNumber", TaxNumber},
-                                          {"Bank", Bank},
-                                          {"Reserved1", Reserved1},
-                                          {"Reserved2", Reserved2},
-                                          {"Memo", Memo},
-                                          {"PinYin", PinYin},
-                                          {"UnitType", UnitType},
-                                          {"AreaID", AreaID},
-                                          {"Fax", Fax},
-                                          {"PriceCode", PriceCode},
-                                          {"Reserved3", Reserved3},
+    // The three reserved numbers are sent as 0.
+    Result = InvokeForResult("SaveUnit", {{"Modify", Unit.Modify ? 1 : 0},
+                                          {"ID", Unit.ID},
+                                          {"TableCode", Unit.TableCode},
+                                          {"FullName", Unit.FullName},
+                                          {"ShortName", Unit.ShortName},
+                                          {"Code", Unit.Code},
+                                          {"Telephone", Unit.Telephone},
+                                          {"Address", Unit.Address},
+                                          {"PostalCode", Unit.PostalCode},
+                                          {"Linkman", Unit.Contact},
+                                          {"TaxNumber", Unit.TaxNumber},
+                                          {"Bank", Unit.Bank},
+                                          {"Reserved1", 0},
+                                          {"Reserved2", 0},
+                                          {"Memo", Unit.Memo},
+                                          {"PinYin", Unit.PinYin},
+                                          {"UnitType", Unit.UnitType},
+                                          {"AreaID", Unit.AreaID},
+                                          {"Fax", Unit.Fax},
+                                          {"PriceCode", Unit.PriceCode},
+                                          {"Reserved3", 0},
                                           {"Result", Result}});
 }
 
-void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
-                                      const QString &Code, const QString &DepartmentID, const QString &Telephone,
-                                      const QString &Address, const QString &Memo, const QString &PinYin,
-                                      const QString &Birthday, const Decimal &CreditLimit, int &Result)
+void IVornServerAllDisp::SaveEmployee(const EmployeeCard &Employee, int &Result)
 {
-    Result = InvokeForResult("SaveEmployee", {{"Modify", Modify},
-                                              {"ID", ID},
-                                              {"TableCode", TableCode},
-                                              {"FullName", FullName},
-                                              {"Code", Code},
-                                              {"DepartmentID", DepartmentID},
-                                              {"Telephone", Telephone},
-                                              {"Address", Address},
-                                              {"Memo", Memo},
-                                              {"PinYin", PinYin},
-                                              {"Birthday", Birthday},
-                                              {"CreditLimit", QVariant::fromValue(CreditLimit)},
+    Result = InvokeForResult("SaveEmployee", {{"Modify", Employee.Modify ? 1 : 0},
+                                              {"ID", Employee.ID},
+                                              {"TableCode", Employee.TableCode},
+                                              {"FullName", Employee.FullName},
+                                              {"Code", Employee.Code},
+                                              {"DepartmentID", Employee.DepartmentID},
+                                              {"Telephone", Employee.Telephone},
+                                              {"Address", Employee.Address},
+                                              {"Memo", Employee.Memo},
+                                              {"PinYin", Employee.PinYin},
+                                              {"Birthday", Employee.Birthday},
+                                              {"CreditLimit", QVariant::fromValue(Employee.CreditLimit)},
                                               {"Result", Result}});
 }
 
@@ -365,21 +358,18 @@ void IVornServerAllDisp::DeleteFixedAsset(const QString &Kind, qint64 ID, QVaria
     Message = call.value("Message");
 }
 
-void IVornServerAllDisp::FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name,
-                                                    const QString &Stand, const QString &Unit, double Quantity,
-                                                    const Decimal &Amount, int UseDate, const QString &Comment, int &Result)
+void IVornServerAllDisp::FixedAssetEquipmentRequest(const AssetEquipmentRequest &Request, int &Result)
 {
-    Result = InvokeForResult("FixedAssetEquipmentRequest",
-                             {{"Operation", Operation},
-                                                                                         {"BillID", BillID},
-                                                                                         {"Name", Name},
-                                                                                         {"Stand", Stand},
-                                                                                         {"Unit", Unit},
-                                                                                         {"Quantity", Quantity},
-                                                                                         {"Amount", Amount.toString()},
-                                                                                         {"UseDate", UseDate},
-                                                                                         {"Comment", Comment},
-                                                                                         {"Result", Result}});
+    Result = InvokeForResult("FixedAssetEquipmentRequest", {{"Operation", Request.Operation},
+                                                            {"BillID", Request.CardID},
+                                                            {"Name", Request.Name},
+                                                            {"Stand", Request.Specification},
+                                                            {"Unit", Request.Unit},
+                                                            {"Quantity", Request.Quantity},
+                                                            {"Amount", Request.Amount.toString()},
+                                                            {"UseDate", Request.UseDate},
+                                                            {"Comment", Request.Comment},
+                                                            {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveIncomeTaxTable(const QString &Threshold, const QString &Brackets, int &Result)
@@ -483,18 +473,16 @@ void IVornServerAllDisp::PreparePayrollPayment(QString &PayableID, QString &Owed
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
-void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
-                                    const QString &PayableID, const QString &Handler, const QString &Amount,
-                                    const QString &Settle, qint64 &VoucherID, int &Result, QString &Message)
+void IVornServerAllDisp::PayPayroll(const PayrollPayment &Payment, qint64 &VoucherID, int &Result, QString &Message)
 {
     InvokeForVoucher("PayPayroll",
-                     {{"FirstDay", FirstDay},
-                      {"VoucherDate", VoucherDate},
-                      {"AccountID", AccountID},
-                      {"PayableID", PayableID},
-                      {"Handler", Handler},
-                      {"Amount", Amount},
-                      {"Settle", Settle}},
+                     {{"FirstDay", Payment.FirstDay},
+                      {"VoucherDate", Payment.VoucherDate},
+                      {"AccountID", Payment.AccountID},
+                      {"PayableID", Payment.PayableID},
+                      {"Handler", Payment.Handler},
+                      {"Amount", Payment.Amount.toString()},
+                      {"Settle", Payment.Settle}},
                      VoucherID, Result, Message);
 }
 
@@ -543,16 +531,16 @@ void IVornServerAllDisp::SaveWorkClass(qint64 ID, const QString &Empty, const QS
                                                {"Result", Result}});
 }
 
-void IVornServerAllDisp::SaveWorkProcedure(qint64 ID, const QString &Since, const QString &ClassName, const QString &Name,
-                                           double Cost, int Zero, const QString &Mode, int &Result)
+void IVornServerAllDisp::SaveWorkProcedure(const WorkProcedure &Procedure, int &Result)
 {
-    Result = InvokeForResult("SaveWorkProcedure", {{"ID", ID},
-                                                   {"Since", Since},
-                                                   {"ClassName", ClassName},
-                                                   {"Name", Name},
-                                                   {"Cost", Cost},
-                                                   {"Zero", Zero},
-                                                   {"Mode", Mode},
+    // The price travels as a number; the zero after it is reserved.
+    Result = InvokeForResult("SaveWorkProcedure", {{"ID", Procedure.ID},
+                                                   {"Since", Procedure.Since},
+                                                   {"ClassName", Procedure.ClassName},
+                                                   {"Name", Procedure.Name},
+                                                   {"Cost", Procedure.Price.toDouble()},
+                                                   {"Zero", 0},
+                                                   {"Mode", Procedure.Mode},
                                                    {"Result", Result}});
 }
 
@@ -638,17 +626,15 @@ void IVornServerAllDisp::SaveWorkOrderTemplate(qint64 ID, const QString &Name, c
                                                        {"Result", Result}});
 }
 
-void IVornServerAllDisp::SaveWorkOrderTemplateLine(qint64 IndexID, qint64 ID, const QString &PersonID,
-                                                   qint64 ProcedureID, double Quantity, int Use, const QString &Mode,
-                                                   int &Result)
+void IVornServerAllDisp::SaveWorkOrderTemplateLine(const WorkOrderTemplateLine &Line, int &Result)
 {
-    Result = InvokeForResult("SaveWorkOrderTemplateLine", {{"IndexID", IndexID},
-                                                           {"ID", ID},
-                                                           {"PersonID", PersonID},
-                                                           {"ProcedureID", ProcedureID},
-                                                           {"Quantity", Quantity},
-                                                           {"Use", Use},
-                                                           {"Mode", Mode},
+    Result = InvokeForResult("SaveWorkOrderTemplateLine", {{"IndexID", Line.IndexID},
+                                                           {"ID", Line.TemplateID},
+                                                           {"PersonID", Line.PersonID},
+                                                           {"ProcedureID", Line.ProcedureID},
+                                                           {"Quantity", Line.Quantity},
+                                                           {"Use", Line.InUse ? 1 : 0},
+                                                           {"Mode", Line.Mode},
                                                            {"Result", Result}});
 }
 
@@ -709,17 +695,15 @@ void IVornServerAllDisp::RestoreAccountSet(const QString &ProductCode, const QSt
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
-void IVornServerAllDisp::RestoreAccountSetConfirmed(const QString &ProductCode, const QString &DBName,
-                                                    const QString &FilePath, const QString &Caption, const QString &Kind,
-                                                    const QString &Login, const QString &Password, int &Result)
+void IVornServerAllDisp::RestoreAccountSetConfirmed(const ConfirmedRestore &Restore, int &Result)
 {
-    const wire::OperationCall call = Invoke("RestoreAccountSetConfirmed", {{"ProductCode", ProductCode},
-                                                                           {"DBName", DBName},
-                                                                           {"FilePath", FilePath},
-                                                                           {"Caption", Caption},
-                                                                           {"Kind", Kind},
-                                                                           {"Login", Login},
-                                                                           {"Password", Password},
+    const wire::OperationCall call = Invoke("RestoreAccountSetConfirmed", {{"ProductCode", Restore.ProductCode},
+                                                                           {"DBName", Restore.DBName},
+                                                                           {"FilePath", Restore.FilePath},
+                                                                           {"Caption", Restore.Caption},
+                                                                           {"Kind", Restore.Kind},
+                                                                           {"Login", Restore.Login},
+                                                                           {"Password", Restore.Password},
                                                                            {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }

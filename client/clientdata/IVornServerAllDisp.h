@@ -9,24 +9,11 @@
 
 #include "Decimal.h"
 #include "OperationCall.h"
+#include "ServerRequests.h"
 
 class QThread;
 class TSocketConnection;
 namespace wire { struct Reply; }
-
-// One request of the operation log: Mode "I" writes the entry, "Q" and "D" query and
-// delete the log of the operator.
-struct WorkLogEntry {
-    QString OperatorID{};
-    QString Company{};
-    QString Mode{};
-    QString ComputerName{};
-    QString ComputerIP{};
-    QString WorkingDate{};
-    QString Module{};
-    QString Event{};
-    QString Content{};
-};
 
 // True for a stored procedure whose server side writes the set's parameters or options:
 // what the client keeps of the set's state is read anew after it runs.
@@ -69,9 +56,7 @@ public:
     // those of the subject tree in "QueryProvider" (after a "@;" search Result holds the
     // number of subjects found), those of AddSubject and PrepareBasicInfoRecord in
     // "BasicProvider".
-    void PrepareBasicInfoList(const QString &ParentOrCode, const QString &LongName, const QString &Text3,
-                              const QString &Text4, const QString &Extra, const QString &Kind, int Number,
-                              int &Result, const QString &OperatorID);
+    void PrepareBasicInfoList(const BasicInfoListQuery &Query, int &Result);
     void PrepareBasicInfoPick(const QString &Kind, const QString &ParentID, int UnitOption, int &Result,
                               const QString &OperatorID);
     void PrepareBasicInfoByWhere(const QString &Condition, const QString &OperatorID, int &Result);
@@ -113,19 +98,12 @@ public:
     // The year's debit and credit totals of a subject (mode 0, 1 or 2).
     void GetYearTotals(int Mode, const QString &SubjectId, Decimal &Debit, Decimal &Credit);
     // Master-data cards: the last argument is the result (0 or more success).
-    void SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
-                  const QString &ShortName, const QString &Code, const QString &Telephone, const QString &Address,
-                  const QString &PostalCode, const QString &Linkman, const QString &TaxNumber, const QString &Bank,
-                  int Reserved1, int Reserved2, const QString &Memo, const QString &PinYin, int UnitType,
-                  const QString &AreaID, const QString &Fax, int PriceCode, int Reserved3, int &Result);
+    void SaveUnit(const UnitCard &Unit, int &Result);
     // Many units under one parent in one call: each unit the 13 texts full name, short name,
     // code, telephone, address, postal code, contact, tax number, bank and account, note,
     // pinyin initials, fax and the type; Results gets one code per unit.
     void SaveUnits(const QString &ParentID, const QList<QStringList> &Units, QList<int> &Results);
-    void SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
-                      const QString &Code, const QString &DepartmentID, const QString &Telephone, const QString &Address,
-                      const QString &Memo, const QString &PinYin, const QString &Birthday, const Decimal &CreditLimit,
-                      int &Result);
+    void SaveEmployee(const EmployeeCard &Employee, int &Result);
     void SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code, const QString &Memo,
                     const QString &PinYin, int &Result);
     // Voucher summaries; the rows of PrepareSummaries stay in "QueryProvider".
@@ -142,9 +120,7 @@ public:
                            const QString &Caption, const QString &Kind, int &Result);
     // The same for a file this server did not sign, confirmed with the server administrator's
     // login and password (result -6 when they are wrong).
-    void RestoreAccountSetConfirmed(const QString &ProductCode, const QString &DBName, const QString &FilePath,
-                                    const QString &Caption, const QString &Kind, const QString &Login,
-                                    const QString &Password, int &Result);
+    void RestoreAccountSetConfirmed(const ConfirmedRestore &Restore, int &Result);
     void UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
                          const QString &Kind, int &Result, QVariant &Message);
     void CreateAccountSet(const QString &ProductCode, const QString &Login, const QString &Password,
@@ -214,16 +190,14 @@ public:
     void PrepareStatementRows(qint64 Key, int &Result);
     void SaveStatementHeader(qint64 Key, qint64 Batch, int &Result);
     // Key 0 computes the rows given (one line a row, cells joined by tabs) as the kind.
-    void ComputeStatement(qint64 Key, const QString &Rows, int Kind, int Month, int YearMode, QString &Missing,
-                          QString &Errors, int &Result);
+    void ComputeStatement(const StatementComputation &Computation, QString &Missing, QString &Errors, int &Result);
     // 0 done, -100 another operator holds the lock or the audit, -1 no such definition or report.
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
     // A report's head and rows saved together (Report 0 a new saved report, -1 the fixed
     // statement's working head, else the open saved report; titles and cells joined by tabs,
-    // rows by line breaks; Audit 1 audits it): the head's id, -100 the open report is gone.
-    qint64 SaveStatementReport(int Kind, qint64 Report, const QString &Name, const QString &Memo, int Month,
-                               const QString &Titles, const QString &Rows, int Audit);
+    // rows by line breaks; Audit audits it): the head's id, -100 the open report is gone.
+    qint64 SaveStatementReport(const StatementReportSave &Save);
     // A definition's rows saved whole: the number stored, -1 no such definition.
     int SaveStatementDefinition(qint64 Key, const QString &Rows);
     // A report type's head (Id 0 for a new one): its id, -1 no such type (refusals throw).
@@ -266,20 +240,15 @@ public:
                                 const QVariant &Outflow, int &Result);
     // Writes the gathered split whole; 0 or a negative code with the message.
     int FinishCashFlowAssignment(int BillID, QString &Message);
-    // The cash-flow items (Kind 0) or an item's opening amounts of a month (Kind 1).
-    void SaveCashFlowItem(int ID, const QString &ParentCode, const QString &Code, const QString &Name,
-                          const QString &Direction, const Decimal &Debit, const Decimal &Credit, int Month, int Kind,
-                          int &Result);
+    // A cash-flow item, or its opening amounts of a month.
+    void SaveCashFlowItem(const CashFlowItemSave &Item, int &Result);
     void DeleteCashFlowItem(int ID, int &Result);
     // The preparation's voucher lines stay in "QueryProvider".
     void PrepareCashFlowVouchers(const QString &FromDate, const QString &ToDate, int IncludeComplete, int &Result);
     void LockCashFlowVoucher(int BillID, const QString &OperatorID, int Lock, int &Result);
 
     // Books. The subject summary's rows stay in "QueryProvider".
-    void PrepareSubjectSummary(const QString &OperatorID, int ZeroFilter, int PeriodNo, int VoucherTypeId,
-                               const QString &DebitIds, const QString &CreditIds, int Logic, int DebitCondition,
-                               int CreditCondition, const QString &MakerId, int SubjectLevel, int RangeKind,
-                               const QString &RangeFirst, const QString &RangeLast, int PostState, int &Result);
+    void PrepareSubjectSummary(const SubjectSummaryQuery &Query, int &Result);
     // The subject's lines of the range stay in "SubProvider".
     void PrepareSubjectReconciliationRows(const QString &SubjectID, const QString &FirstDate, const QString &LastDate);
     void ReconcileEntry(qint64 NegatedSerial, int GroupNo, const QString &TableMark, int &Result);
@@ -289,10 +258,7 @@ public:
     void PrepareAuxPrintData(const QString &Mode, const QString &OperatorID, const QString &SubjectID, int &Result);
     // Mode 'R' reads a subject's print settings into "QueryProvider", 'W' writes them (six
     // "TRUE"/"FALSE" flags, lines a page and page count).
-    void PrepareAuxPrintRows(const QString &Mode, const QString &SubjectID, const QString &PrintNextPage,
-                             const QString &PrintNextTotal, const QString &PrintBeforePage,
-                             const QString &PrintBeforeTotal, const QString &PrintMonthNewPage,
-                             const QString &PrintAllYear, int PageRowCount, int PageCount, int &Result);
+    void PrepareAuxPrintRows(const AuxPrintSettings &Settings, int &Result);
 
     // Long administrative work (a restore, an upgrade) runs its calls on a worker thread:
     // the connection moves to the thread that is to use it (called from the thread that
@@ -334,14 +300,11 @@ public:
     void PrepareCashBankDailyReport(const QString &Mode, const QString &FirstCode, const QString &LastCode,
                                     const QVariant &FirstLevel, const QVariant &LastLevel, const QString &ReportDate, int &Result);
     // Bank bills: "S" lists into "QueryProvider", "I", "U", "D", "F" change one.
-    void BillBookRequest(const QString &Mode, qint64 ID, const QString &TicketNo, const QString &Unit, const Decimal &Amount,
-                         const QString &Date, const QString &Memo, int Flag, int &Result);
+    void BillBookRequest(const BankBillRequest &Request, int &Result);
     // Cheques: one bought (Result 2 the number is the bank's already), used, deleted.
     void BuyCheques(const QString &BankName, const QString &BuyTime, const QString &ChequeNo, const QString &Buyer, int Kind,
                     const QString &BankID, int &Result);
-    void ChequeUseRequest(qint64 ID, int Status, const QString &UseMan, const QString &UseTime, const Decimal &UseLimit,
-                          const Decimal &UseMoney, const QString &Payee, const QString &WriteOffMan, const QString &Purpose,
-                          const QString &WriteOffTime, int &Result);
+    void ChequeUseRequest(const ChequeUse &Use, int &Result);
     void DeleteCheque(qint64 ID, int &Result);
 
     // Fixed-asset lists ('C' classes, 'A' ways, 'U' states); the rows stay in "BasicProvider".
@@ -355,15 +318,11 @@ public:
     void DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result);
     // A card's attached equipment: 'S' lists it into "QueryProvider", 'D' deletes it, 'I' adds
     // one row (use date as a day number); -1 a failure.
-    void FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name, const QString &Stand,
-                                    const QString &Unit, double Quantity, const Decimal &Amount, int UseDate,
-                                    const QString &Comment, int &Result);
+    void FixedAssetEquipmentRequest(const AssetEquipmentRequest &Request, int &Result);
     // The fixed-asset vouchers: 'Z' writes the run staged under the token (Number) with its
     // voucher, 'D' promises a decrease voucher; Result the origin code, or a refusal with
     // the reason in Message.
-    void MakeFixedAssetVoucher(const QString &Kind, const QString &Date, int Number, const QString &OperatorID,
-                               const QString &SubjectID, const Decimal &Amount, const QString &Name,
-                               const Decimal &Figure1, const Decimal &Figure2, const Decimal &Figure3, const QString &DepartmentID, QVariant &Message, int &Result);
+    void MakeFixedAssetVoucher(const FixedAssetVoucherRequest &Request, QVariant &Message, int &Result);
     // Takes the period's depreciation back with its vouchers; 0 done.
     void ReverseDepreciation(int Period, int &Result);
     // The workload assets of the period into "QueryProvider"; Result their count.
@@ -396,9 +355,7 @@ public:
     // The allocation and payment vouchers with their payroll rows; VoucherID the ledger's id.
     void AllocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
                          const QString &Lines, qint64 &VoucherID, int &Result, QString &Message);
-    void PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
-                    const QString &PayableID, const QString &Handler, const QString &Amount, const QString &Settle,
-                    qint64 &VoucherID, int &Result, QString &Message);
+    void PayPayroll(const PayrollPayment &Payment, qint64 &VoucherID, int &Result, QString &Message);
     // The allocation made again: the month's allocation undone and made anew in one call.
     void ReallocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
                            const QString &Lines, qint64 &VoucherID, int &Result, QString &Message);
@@ -422,8 +379,7 @@ public:
     void SaveWorkClass(qint64 ID, const QString &Empty, const QString &Name, const QString &Memo, int Zero,
                        const QString &Mode, int &Result);
     // -2: the class has another procedure of the name.
-    void SaveWorkProcedure(qint64 ID, const QString &Since, const QString &ClassName, const QString &Name, double Cost,
-                           int Zero, const QString &Mode, int &Result);
+    void SaveWorkProcedure(const WorkProcedure &Procedure, int &Result);
     // -100: in use, kept.
     void DeleteWorkClass(qint64 ID, int &Result);
     void DeleteWorkProcedure(qint64 ID, int &Result);
@@ -442,8 +398,7 @@ public:
     void PrepareWorkOrderTemplateLines(qint64 ID, const QString &Mode, int &Result);
     void SaveWorkOrderTemplate(qint64 ID, const QString &Name, const QString &Code, int Use, const QString &Empty,
                                const QString &Mode, int &Result);
-    void SaveWorkOrderTemplateLine(qint64 IndexID, qint64 ID, const QString &PersonID, qint64 ProcedureID,
-                                   double Quantity, int Use, const QString &Mode, int &Result);
+    void SaveWorkOrderTemplateLine(const WorkOrderTemplateLine &Line, int &Result);
 
 private:
     // Calls the operation with its arguments by the table's names (protocol's table of

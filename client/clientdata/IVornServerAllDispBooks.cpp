@@ -14,19 +14,17 @@ void IVornServerAllDisp::PrepareVoucherCashFlow(int BillID, int &Result)
     Result = InvokeForResult("PrepareVoucherCashFlow", {{"BillID", BillID}, {"Result", Result}});
 }
 
-void IVornServerAllDisp::SaveCashFlowItem(int ID, const QString &ParentCode, const QString &Code, const QString &Name,
-                                          const QString &Direction, const Decimal &Debit, const Decimal &Credit, int Month, int Kind,
-                                          int &Result)
+void IVornServerAllDisp::SaveCashFlowItem(const CashFlowItemSave &Item, int &Result)
 {
-    Result = InvokeForResult("SaveCashFlowItem", {{"ID", ID},
-                                                  {"ParentCode", ParentCode},
-                                                  {"Code", Code},
-                                                  {"Name", Name},
-                                                  {"Direction", Direction},
-                                                  {"Debit", QVariant::fromValue(Debit)},
-                                                  {"Credit", QVariant::fromValue(Credit)},
-                                                  {"Month", Month},
-                                                  {"Kind", Kind},
+    Result = InvokeForResult("SaveCashFlowItem", {{"ID", Item.ID},
+                                                  {"ParentCode", Item.ParentCode},
+                                                  {"Code", Item.Code},
+                                                  {"Name", Item.Name},
+                                                  {"Direction", Item.Direction},
+                                                  {"Debit", QVariant::fromValue(Item.OpeningInflow)},
+                                                  {"Credit", QVariant::fromValue(Item.OpeningOutflow)},
+                                                  {"Month", Item.OpeningMonth},
+                                                  {"Kind", Item.OpeningAmounts ? 1 : 0},
                                                   {"Result", Result}});
 }
 
@@ -69,30 +67,24 @@ int IVornServerAllDisp::FinishCashFlowAssignment(int BillID, QString &Message)
     return InvokeForMessage("FinishCashFlowAssignment", {{"BillID", BillID}, {"Message", Message}}, Message);
 }
 
-void IVornServerAllDisp::PrepareSubjectSummary(const QString &OperatorID, int ZeroFilter, int PeriodNo,
-                                               int VoucherTypeId, const QString &DebitIds, const QString &CreditIds,
-                                               int Logic, int DebitCondition, int CreditCondition,
-                                               const QString &MakerId, int SubjectLevel, int RangeKind,
-                                               const QString &RangeFirst, const QString &RangeLast, int PostState,
-                                               int &Result)
+void IVornServerAllDisp::PrepareSubjectSummary(const SubjectSummaryQuery &Query, int &Result)
 {
-    Result = InvokeForResult("PrepareSubjectSummary",
-                             {{"OperatorID", OperatorID},
-                                                                                    {"ZeroFilter", ZeroFilter},
-                                                                                    {"PeriodNo", PeriodNo},
-                                                                                    {"VoucherTypeId", VoucherTypeId},
-                                                                                    {"DebitIds", DebitIds},
-                                                                                    {"CreditIds", CreditIds},
-                                                                                    {"Logic", Logic},
-                                                                                    {"DebitCondition", DebitCondition},
-                                                                                    {"CreditCondition", CreditCondition},
-                                                                                    {"MakerId", MakerId},
-                                                                                    {"SubjectLevel", SubjectLevel},
-                                                                                    {"RangeKind", RangeKind},
-                                                                                    {"RangeFirst", RangeFirst},
-                                                                                    {"RangeLast", RangeLast},
-                                                                                    {"PostState", PostState},
-                                                                                    {"Result", Result}});
+    Result = InvokeForResult("PrepareSubjectSummary", {{"OperatorID", Query.OperatorID},
+                                                       {"ZeroFilter", Query.ZeroFilter},
+                                                       {"PeriodNo", Query.PeriodNo},
+                                                       {"VoucherTypeId", Query.VoucherTypeId},
+                                                       {"DebitIds", Query.DebitIds},
+                                                       {"CreditIds", Query.CreditIds},
+                                                       {"Logic", Query.Logic},
+                                                       {"DebitCondition", Query.DebitCondition},
+                                                       {"CreditCondition", Query.CreditCondition},
+                                                       {"MakerId", Query.MakerId},
+                                                       {"SubjectLevel", Query.SubjectLevel},
+                                                       {"RangeKind", Query.RangeKind},
+                                                       {"RangeFirst", Query.RangeFirst},
+                                                       {"RangeLast", Query.RangeLast},
+                                                       {"PostState", Query.PostState},
+                                                       {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareSubjectReconciliationRows(const QString &SubjectID, const QString &FirstDate,
@@ -125,20 +117,18 @@ void IVornServerAllDisp::PrepareAuxPrintData(const QString &Mode, const QString 
                                                      {"Result", Result}});
 }
 
-void IVornServerAllDisp::PrepareAuxPrintRows(const QString &Mode, const QString &SubjectID, const QString &PrintNextPage,
-                                             const QString &PrintNextTotal, const QString &PrintBeforePage,
-                                             const QString &PrintBeforeTotal, const QString &PrintMonthNewPage,
-                                             const QString &PrintAllYear, int PageRowCount, int PageCount, int &Result)
+void IVornServerAllDisp::PrepareAuxPrintRows(const AuxPrintSettings &Settings, int &Result)
 {
-    Result = InvokeForResult("PrepareAuxPrintRows", {{"Mode", Mode},
-                                                     {"SubjectID", SubjectID},
-                                                     {"PrintNextPage", PrintNextPage},
-                                                     {"PrintNextTotal", PrintNextTotal},
-                                                     {"PrintBeforePage", PrintBeforePage},
-                                                     {"PrintBeforeTotal", PrintBeforeTotal},
-                                                     {"PrintMonthNewPage", PrintMonthNewPage},
-                                                     {"PrintAllYear", PrintAllYear},
-                                                     {"PageRowCount", PageRowCount},
-                                                     {"PageCount", PageCount},
+    const auto flag = [](bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
+    Result = InvokeForResult("PrepareAuxPrintRows", {{"Mode", Settings.Mode},
+                                                     {"SubjectID", Settings.SubjectID},
+                                                     {"PrintNextPage", flag(Settings.PrintNextPage)},
+                                                     {"PrintNextTotal", flag(Settings.PrintNextTotal)},
+                                                     {"PrintBeforePage", flag(Settings.PrintBeforePage)},
+                                                     {"PrintBeforeTotal", flag(Settings.PrintBeforeTotal)},
+                                                     {"PrintMonthNewPage", flag(Settings.PrintMonthNewPage)},
+                                                     {"PrintAllYear", flag(Settings.PrintAllYear)},
+                                                     {"PageRowCount", Settings.PageRowCount},
+                                                     {"PageCount", Settings.PageCount},
                                                      {"Result", Result}});
 }

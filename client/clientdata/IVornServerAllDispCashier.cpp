@@ -144,17 +144,16 @@ void IVornServerAllDisp::PrepareCashBankDailyReport(const QString &Mode, const Q
                                                             {"Result", Result}});
 }
 
-void IVornServerAllDisp::BillBookRequest(const QString &Mode, qint64 ID, const QString &TicketNo, const QString &Unit,
-                                         const Decimal &Amount, const QString &Date, const QString &Memo, int Flag, int &Result)
+void IVornServerAllDisp::BillBookRequest(const BankBillRequest &Request, int &Result)
 {
-    Result = InvokeForResult("BillBookRequest", {{"Mode", Mode},
-                                                 {"ID", ID},
-                                                 {"TicketNo", TicketNo},
-                                                 {"Unit", Unit},
-                                                 {"Amount", QVariant::fromValue(Amount)},
-                                                 {"Date", Date},
-                                                 {"Memo", Memo},
-                                                 {"Flag", Flag},
+    Result = InvokeForResult("BillBookRequest", {{"Mode", Request.Mode},
+                                                 {"ID", Request.ID},
+                                                 {"TicketNo", Request.TicketNo},
+                                                 {"Unit", Request.Unit},
+                                                 {"Amount", QVariant::fromValue(Request.Amount)},
+                                                 {"Date", Request.Date},
+                                                 {"Memo", Request.Memo},
+                                                 {"Flag", Request.Flag},
                                                  {"Result", Result}});
 }
 
@@ -170,21 +169,18 @@ void IVornServerAllDisp::BuyCheques(const QString &BankName, const QString &BuyT
                                             {"Result", Result}});
 }
 
-void IVornServerAllDisp::ChequeUseRequest(qint64 ID, int Status, const QString &UseMan, const QString &UseTime,
-                                          const Decimal &UseLimit, const Decimal &UseMoney, const QString &Payee,
-                                          const QString &WriteOffMan, const QString &Purpose, const QString &WriteOffTime,
-                                          int &Result)
+void IVornServerAllDisp::ChequeUseRequest(const ChequeUse &Use, int &Result)
 {
-    Result = InvokeForResult("ChequeUseRequest", {{"ID", ID},
-                                                  {"Status", Status},
-                                                  {"UseMan", UseMan},
-                                                  {"UseTime", UseTime},
-                                                  {"UseLimit", QVariant::fromValue(UseLimit)},
-                                                  {"UseMoney", QVariant::fromValue(UseMoney)},
-                                                  {"Payee", Payee},
-                                                  {"WriteOffMan", WriteOffMan},
-                                                  {"Purpose", Purpose},
-                                                  {"WriteOffTime", WriteOffTime},
+    Result = InvokeForResult("ChequeUseRequest", {{"ID", Use.ID},
+                                                  {"Status", Use.Status},
+                                                  {"UseMan", Use.UsedBy},
+                                                  {"UseTime", Use.UseTime},
+                                                  {"UseLimit", QVariant::fromValue(Use.Limit)},
+                                                  {"UseMoney", QVariant::fromValue(Use.Amount)},
+                                                  {"Payee", Use.Payee},
+                                                  {"WriteOffMan", Use.WrittenOffBy},
+                                                  {"Purpose", Use.Purpose},
+                                                  {"WriteOffTime", Use.WriteOffTime},
                                                   {"Result", Result}});
 }
 

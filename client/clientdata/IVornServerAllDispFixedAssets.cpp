@@ -4,22 +4,19 @@
 
 #include "DataFields.h"
 
-void IVornServerAllDisp::MakeFixedAssetVoucher(const QString &Kind, const QString &Date, int Number, const QString &OperatorID,
-                                               const QString &SubjectID, const Decimal &Amount, const QString &Name,
-                                               const Decimal &Figure1, const Decimal &Figure2, const Decimal &Figure3, const QString &DepartmentID,
-                                               QVariant &Message, int &Result)
+void IVornServerAllDisp::MakeFixedAssetVoucher(const FixedAssetVoucherRequest &Request, QVariant &Message, int &Result)
 {
-    const wire::OperationCall call = Invoke("MakeFixedAssetVoucher", {{"Kind", Kind},
-                                                                      {"Date", Date},
-                                                                      {"Number", Number},
-                                                                      {"OperatorID", OperatorID},
-                                                                      {"SubjectID", SubjectID},
-                                                                      {"Amount", Amount.toString()},
-                                                                      {"Name", Name},
-                                                                      {"Figure1", QVariant::fromValue(Figure1)},
-                                                                      {"Figure2", QVariant::fromValue(Figure2)},
-                                                                      {"Figure3", QVariant::fromValue(Figure3)},
-                                                                      {"DepartmentID", DepartmentID},
+    const wire::OperationCall call = Invoke("MakeFixedAssetVoucher", {{"Kind", Request.Kind},
+                                                                      {"Date", Request.Date},
+                                                                      {"Number", Request.Number},
+                                                                      {"OperatorID", Request.OperatorID},
+                                                                      {"SubjectID", Request.SubjectID},
+                                                                      {"Amount", Request.Amount.toString()},
+                                                                      {"Name", Request.Name},
+                                                                      {"Figure1", QVariant::fromValue(Request.Figure1)},
+                                                                      {"Figure2", QVariant::fromValue(Request.Figure2)},
+                                                                      {"Figure3", QVariant::fromValue(Request.Figure3)},
+                                                                      {"DepartmentID", Request.DepartmentID},
                                                                       {"Message", Message},
                                                                       {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));

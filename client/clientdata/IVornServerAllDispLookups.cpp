@@ -5,20 +5,18 @@
 
 #include "DataFields.h"
 
-void IVornServerAllDisp::PrepareBasicInfoList(const QString &ParentOrCode, const QString &LongName,
-                                              const QString &Text3, const QString &Text4, const QString &Extra,
-                                              const QString &Kind, int Number, int &Result,
-                                              const QString &OperatorID)
+void IVornServerAllDisp::PrepareBasicInfoList(const BasicInfoListQuery &Query, int &Result)
 {
-    const wire::OperationCall call = Invoke("PrepareBasicInfoList", {{"ParentOrCode", ParentOrCode},
-                                                                     {"LongName", LongName},
-                                                                     {"Text3", Text3},
-                                                                     {"Text4", Text4},
-                                                                     {"Extra", Extra},
-                                                                     {"Kind", Kind},
-                                                                     {"Number", Number},
+    // The third and fourth texts are sent empty: the server reads neither.
+    const wire::OperationCall call = Invoke("PrepareBasicInfoList", {{"ParentOrCode", Query.ParentOrCode},
+                                                                     {"LongName", Query.NamePart},
+                                                                     {"Text3", QString()},
+                                                                     {"Text4", QString()},
+                                                                     {"Extra", Query.Extra},
+                                                                     {"Kind", Query.Kind},
+                                                                     {"Number", Query.Scope},
                                                                      {"Result", Result},
-                                                                     {"OperatorID", OperatorID}});
+                                                                     {"OperatorID", Query.OperatorID}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 

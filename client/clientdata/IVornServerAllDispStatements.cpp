@@ -18,15 +18,15 @@ void IVornServerAllDisp::SaveStatementHeader(qint64 Key, qint64 Batch, int &Resu
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
-void IVornServerAllDisp::ComputeStatement(qint64 Key, const QString &Rows, int Kind, int Month, int YearMode,
-                                          QString &Missing, QString &Errors, int &Result)
+void IVornServerAllDisp::ComputeStatement(const StatementComputation &Computation, QString &Missing, QString &Errors,
+                                          int &Result)
 {
     const wire::OperationCall call =
-        Invoke("ComputeStatement", {{"Key", Key},
-                                    {"Rows", Rows},
-                                    {"Kind", Kind},
-                                    {"Month", Month},
-                                    {"YearMode", YearMode},
+        Invoke("ComputeStatement", {{"Key", Computation.Key},
+                                    {"Rows", Computation.Rows},
+                                    {"Kind", Computation.Kind},
+                                    {"Month", Computation.Month},
+                                    {"YearMode", Computation.WholeYear ? 1 : 0},
                                     {"MissingCodes", Missing},
                                     {"Errors", Errors},
                                     {"Result", Result}});
@@ -45,17 +45,16 @@ int IVornServerAllDisp::AuditStatementReport(qint64 Report, int Audit)
     return InvokeForResult("AuditStatementReport", {{"Report", Report}, {"Audit", Audit}});
 }
 
-qint64 IVornServerAllDisp::SaveStatementReport(int Kind, qint64 Report, const QString &Name, const QString &Memo,
-                                               int Month, const QString &Titles, const QString &Rows, int Audit)
+qint64 IVornServerAllDisp::SaveStatementReport(const StatementReportSave &Save)
 {
-    return InvokeForResult("SaveStatementReport", {{"Kind", Kind},
-                                                   {"Report", Report},
-                                                   {"Name", Name},
-                                                   {"Memo", Memo},
-                                                   {"Month", Month},
-                                                   {"Titles", Titles},
-                                                   {"Rows", Rows},
-                                                   {"Audit", Audit}});
+    return InvokeForResult("SaveStatementReport", {{"Kind", Save.Kind},
+                                                   {"Report", Save.Report},
+                                                   {"Name", Save.Name},
+                                                   {"Memo", Save.Memo},
+                                                   {"Month", Save.Month},
+                                                   {"Titles", Save.Titles},
+                                                   {"Rows", Save.Rows},
+                                                   {"Audit", Save.Audit ? 1 : 0}});
 }
 
 int IVornServerAllDisp::SaveStatementDefinition(qint64 Key, const QString &Rows)

@@ -89,9 +89,9 @@ bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter
     }
 }
 
-void LogFixCommand(const QWidget *window, const QToolButton *command)
+void LogFixCommand(const QWidget *window, const QString &caption)
 {
-    WriteWorkLog(window->windowTitle(), command->text(), DataModule1->GetOperatorName() + command->text() + window->windowTitle());
+    WriteWorkLog(window->windowTitle(), caption, DataModule1->GetOperatorName() + caption + window->windowTitle());
 }
 
 void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows)

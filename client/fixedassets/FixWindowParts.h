@@ -34,8 +34,14 @@ bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter
 // Esc on a card or record dialog: asks whether to save first, then saves or rejects; true
 // when the event was Esc.
 bool FixEditEscape(QKeyEvent *event, QDialog *dialog, const std::function<void()> &save);
-// The operation-log line of a list window's command, written before the command runs.
-void LogFixCommand(const QWidget *window, const QToolButton *command);
+// The operation-log line of a list window's command (by its caption), written before the
+// command runs; the command a tool button or a toolbar action.
+void LogFixCommand(const QWidget *window, const QString &caption);
+template <typename Command>
+void LogFixCommand(const QWidget *window, const Command *command)
+{
+    LogFixCommand(window, command->text());
+}
 // Removes the row of `filled` filled rows, renumbers those below and makes the row above
 // current; the grid keeps at least `minimumRows` rows.
 void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows);

@@ -313,10 +313,9 @@ void TfrmFixAddEdit::LoadEquipment()
     if (FixID.isEmpty())
         return;
     int result = 0;
-    DataModule1->GetAppServer().FixedAssetEquipmentRequest(QStringLiteral("S"), FixID.toLongLong(), QStringLiteral("0"),
-                                                           QStringLiteral("0"), QStringLiteral("0"), 0, Decimal(),
-                                                           DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"),
-                                                           result);
+    DataModule1->GetAppServer().FixedAssetEquipmentRequest(
+        {.Operation = QStringLiteral("S"), .CardID = FixID.toLongLong(), .UseDate = DateTextToDays(QStringLiteral("2000-01-01"), false)},
+        result);
     if (result == fixedassetcode::kListEmpty)
         return;
     TClientDataSet rows;
@@ -335,14 +334,21 @@ void TfrmFixAddEdit::WriteEquipment(qint64 card)
     };
     int result = 0;
     IVornServerAllDisp server = DataModule1->GetAppServer();
-    server.FixedAssetEquipmentRequest(QStringLiteral("D"), card, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,
-                                      Decimal(), DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"), result);
+    server.FixedAssetEquipmentRequest(
+        {.Operation = QStringLiteral("D"), .CardID = card, .UseDate = DateTextToDays(QStringLiteral("2000-01-01"), false)}, result);
     for (int r = 0; r < sgdFixing->rowCount() && result != fixedassetcode::kWriteFailed; ++r) {
         if (text(r, 1).isEmpty())
             continue;
-        server.FixedAssetEquipmentRequest(QStringLiteral("I"), card, text(r, 1), text(r, 2), text(r, 3), TextToFloatOrZero(text(r, 4)),
-                                          Decimal::parse(text(r, 5).remove(u',')).value_or(Decimal(0, 0)),
-                                          DateTextToDays(text(r, 6), true), text(r, 7), result);
+        server.FixedAssetEquipmentRequest({.Operation = QStringLiteral("I"),
+                                           .CardID = card,
+                                           .Name = text(r, 1),
+                                           .Specification = text(r, 2),
+                                           .Unit = text(r, 3),
+                                           .Quantity = TextToFloatOrZero(text(r, 4)),
+                                           .Amount = Decimal::parse(text(r, 5).remove(u',')).value_or(Decimal(0, 0)),
+                                           .UseDate = DateTextToDays(text(r, 6), true),
+                                           .Comment = text(r, 7)},
+                                          result);
     }
 }
 

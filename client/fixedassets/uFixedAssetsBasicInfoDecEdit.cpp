@@ -181,8 +181,11 @@ void TfrmFixDecEdit::bbYesClick()
     if (m_acountcode == 0) {
         QVariant message;
         int result = 0;
-        DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("D"), date, GetCurrentPeriod(), DataModule1->GetOperatorID(),
-                                                          QString(), Decimal(), name.trimmed(), Decimal(), Decimal(), Decimal(), QString(),
+        DataModule1->GetAppServer().MakeFixedAssetVoucher({.Kind = QStringLiteral("D"),
+                                                           .Date = date,
+                                                           .Number = GetCurrentPeriod(),
+                                                           .OperatorID = DataModule1->GetOperatorID(),
+                                                           .Name = name.trimmed()},
                                                           message, result);
         if (result < 0) {
             Refuse(QStringLiteral("调用记账凭证出错，错误原因：") + message.toString() + QStringLiteral("，请重新运行固定资产减少，"));

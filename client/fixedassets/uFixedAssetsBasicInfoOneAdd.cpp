@@ -6,7 +6,6 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "SetState.h"
-#include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -162,11 +161,6 @@ bool TfrmFixAdd::BadRecord(qint64 id) const
         return false;
     Ask(QStringLiteral("选择记录出错,请重新选择！"), QStringLiteral("myok"));
     return true;
-}
-
-void TfrmFixAdd::LogCommand(const QAction *command) const
-{
-    WriteWorkLog(windowTitle(), command->text(), DataModule1->GetOperatorName() + command->text() + windowTitle());
 }
 
 void TfrmFixAdd::FillRow(int row, qint64 id, int period, const QStringList &texts)

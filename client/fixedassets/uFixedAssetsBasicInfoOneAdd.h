@@ -60,7 +60,6 @@ private:
     // An id below 1 in a filled row: says so; true then.
     bool BadRecord(qint64 id) const;
     void GridKey(int &key);
-    void LogCommand(const QAction *command) const;
 
     int m_functionId;
     QChar m_mode;

@@ -190,7 +190,7 @@ void TfrmFixAdd::EditAmount(int row)
 // request, which writes the rows and the voucher together.
 void TfrmFixAdd::tbCheckClick()
 {
-    LogCommand(tbCheck);
+    LogFixCommand(this, tbCheck);
     if (FixQueryValue(QStringLiteral("SELECT COUNT(*) AS number FROM AAAAAID c JOIN AAAAAGE s ON s.SelfID = c.DepatypeID "
                                      "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND s.NodeSum > 0"))
             .toInt()
@@ -253,9 +253,15 @@ void TfrmFixAdd::tbCheckClick()
         FixQueryValue(QStringLiteral("SELECT SelfID FROM AAAAABS WHERE IndexID = %1").arg(lastDepartment)).toString().trimmed();
     QVariant message;
     int result = 0;
-    DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), today, m_runToken, DataModule1->GetOperatorID(), QString(),
-                                                      Decimal(99999, 0), QStringLiteral("固定资产名称"), lastAmount, Decimal(),
-                                                      Decimal(), department, message, result);
+    DataModule1->GetAppServer().MakeFixedAssetVoucher({.Kind = QStringLiteral("Z"),
+                                                       .Date = today,
+                                                       .Number = m_runToken,
+                                                       .OperatorID = DataModule1->GetOperatorID(),
+                                                       .Amount = Decimal(99999, 0),
+                                                       .Name = QStringLiteral("固定资产名称"),
+                                                       .Figure1 = lastAmount,
+                                                       .DepartmentID = department},
+                                                      message, result);
     if (result < 1) {
         Tell(QStringLiteral("失败"), RunRefusal(result, message.toString()));
         return;
@@ -273,7 +279,7 @@ void TfrmFixAdd::tbCheckClick()
 
 void TfrmFixAdd::tbNoCheckClick()
 {
-    LogCommand(tbNoCheck);
+    LogFixCommand(this, tbNoCheck);
     if (HasRight(kReverseRight, true))
         ShowFixDepreciation(u'F', this);
     LoadRows();

@@ -43,9 +43,15 @@ void TfrmFixDevalueCard::bbYesClick()
     } else {
         QVariant message;
         int result = 0;
-        DataModule1->GetAppServer().MakeFixedAssetVoucher(QStringLiteral("V"), date, period, DataModule1->GetOperatorID(), subject,
-                                                          moved, (mkfullName->text() + QStringLiteral("->减值准备")).trimmed(), Decimal(),
-                                                          Decimal(), Decimal(), m_departmentTree, message, result);
+        DataModule1->GetAppServer().MakeFixedAssetVoucher({.Kind = QStringLiteral("V"),
+                                                           .Date = date,
+                                                           .Number = period,
+                                                           .OperatorID = DataModule1->GetOperatorID(),
+                                                           .SubjectID = subject,
+                                                           .Amount = moved,
+                                                           .Name = (mkfullName->text() + QStringLiteral("->减值准备")).trimmed(),
+                                                           .DepartmentID = m_departmentTree},
+                                                          message, result);
         if (result < 0) {
             ShowMessageForm(QStringLiteral("提示信息"),
                             QStringLiteral("调用记账凭证出错，出错误原因：") + message.toString()

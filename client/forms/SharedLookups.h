@@ -25,6 +25,9 @@ QString AccountSubjectID(const QString &name);
 bool LoadDefaultSubjectIDs();
 // ReadDefaultSubject for the name: the AccountID of its first row.
 QString GetDefaultSubjectID(const QString &name);
+// Default subject groups for the subject selector, index 1..15 (0 stays empty).
+extern QString DefaultSubjectGroups[16];
+void FillDefaultSubjectGroups();
 // ReadProjectSubject, on the caller's data set.
 QString GetProjectAccountID(const QString &projectId, TQueryDataSet &dataSet);
 

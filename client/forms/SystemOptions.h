@@ -22,7 +22,3 @@ bool OpenSystemOptions(TQueryDataSet &ds);
 // Loads the options, runs the system parameters window in the mode ('C' finance, 'J'
 // inventory) and loads them again afterwards.
 void ShowConfigForm(QChar mode);
-
-// Default subject groups for the subject selector, index 1..15 (0 stays empty).
-extern QString DefaultSubjectGroups[16];
-void FillDefaultSubjectGroups();

@@ -5,6 +5,7 @@
 #include "ResultCodes.h"
 #include "ServerProcedures.h"
 #include "SetState.h"
+#include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uMessageForm.h"

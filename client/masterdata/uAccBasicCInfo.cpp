@@ -145,10 +145,23 @@ bool TInfoCForm::SaveCard()
     }
     const QString pinyin = IsBlankStr(EditPiyi->text()) ? MakePinYinCode(FullNameEdit->text()) : EditPiyi->text();
     int result = 0;
-    DataModule1->GetAppServer().SaveUnit(m_modify ? 1 : 0, m_id, QStringLiteral("AAAAABY"), FullNameEdit->text(), NameEdit->text(),
-                                         UserCodeEdit->text(), TelEdit->text(), AddressEdit->text(), PostCodeEdit->text(),
-                                         PersonEdit->text(), TaxEdit->text(), BankEdit->text(), 0, 0, CommentMemo->text(), pinyin,
-                                         m_unitType, m_areaId, FaxEdit->text(), PriceKindMap('I', Price_Box->currentIndex()), 0,
+    DataModule1->GetAppServer().SaveUnit({.Modify = m_modify,
+                                          .ID = m_id,
+                                          .FullName = FullNameEdit->text(),
+                                          .ShortName = NameEdit->text(),
+                                          .Code = UserCodeEdit->text(),
+                                          .Telephone = TelEdit->text(),
+                                          .Address = AddressEdit->text(),
+                                          .PostalCode = PostCodeEdit->text(),
+                                          .Contact = PersonEdit->text(),
+                                          .TaxNumber = TaxEdit->text(),
+                                          .Bank = BankEdit->text(),
+                                          .Memo = CommentMemo->text(),
+                                          .PinYin = pinyin,
+                                          .UnitType = m_unitType,
+                                          .AreaID = m_areaId,
+                                          .Fax = FaxEdit->text(),
+                                          .PriceCode = PriceKindMap('I', Price_Box->currentIndex())},
                                          result);
     if (result < 0) {
         ShowCodeMessage(result, SaveMessages());

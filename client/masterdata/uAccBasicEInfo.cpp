@@ -103,9 +103,18 @@ bool TfrmAccBasicEInfo::SaveCard()
     else if (m_departmentId.isEmpty() && !FindTypedDepartment())
         return false;
     int result = 0;
-    DataModule1->GetAppServer().SaveEmployee(m_modify ? 1 : 0, m_id, QStringLiteral("AAAAADG"), EditFull->text(), EditCode->text(),
-                                             m_departmentId, EditTel->text(), EditAddr->text(), EditMemo->text(), pinyin, m_birthday,
-                                             StrToDecimalKind(dkAmount, EditUpLimit->text()), result);
+    DataModule1->GetAppServer().SaveEmployee({.Modify = m_modify,
+                                              .ID = m_id,
+                                              .FullName = EditFull->text(),
+                                              .Code = EditCode->text(),
+                                              .DepartmentID = m_departmentId,
+                                              .Telephone = EditTel->text(),
+                                              .Address = EditAddr->text(),
+                                              .Memo = EditMemo->text(),
+                                              .PinYin = pinyin,
+                                              .Birthday = m_birthday,
+                                              .CreditLimit = StrToDecimalKind(dkAmount, EditUpLimit->text())},
+                                             result);
     if (result < 0) {
         static const QHash<int, QString> messages{
             {resultcode::kCardFailed, QStringLiteral("数据库操作失败！")},

@@ -46,8 +46,12 @@ void TfrmSelectBasicInfo::ListClassLevel()
     if (IsUnitKind())
         DataModule1->GetAppServer().PrepareBasicInfoPick(QString(Kind), CurrentParent, UnitOption, result, op);
     else
-        DataModule1->GetAppServer().PrepareBasicInfoList(CurrentParent, QString(), QString(), QString(),
-                                                         Kind == u'E' ? Extra : QString(), QString(Kind), 5, result, op);
+        DataModule1->GetAppServer().PrepareBasicInfoList({.ParentOrCode = CurrentParent,
+                                                          .Extra = Kind == u'E' ? Extra : QString(),
+                                                          .Kind = QString(Kind),
+                                                          .Scope = BasicInfoListQuery::kClassLevel,
+                                                          .OperatorID = op},
+                                                         result);
     ds->Open();
     FilterShown = false;
 }
@@ -57,10 +61,13 @@ static void Search(TfrmSelectBasicInfo &w, QChar Mode, const QString &Text, bool
 {
     int result = 0;
     const bool byCode = Mode == u'1';
-    DataModule1->GetAppServer().PrepareBasicInfoList(
-        byCode ? Text : QString(), byCode ? QString() : Text, QString(), QString(),
-        byCode && WithExtra && w.Kind == u'E' ? w.Extra : QString(), w.Key, w.UnitOption, result,
-        DataModule1->GetOperatorID());
+    DataModule1->GetAppServer().PrepareBasicInfoList({.ParentOrCode = byCode ? Text : QString(),
+                                                      .NamePart = byCode ? QString() : Text,
+                                                      .Extra = byCode && WithExtra && w.Kind == u'E' ? w.Extra : QString(),
+                                                      .Kind = w.Key,
+                                                      .Scope = w.UnitOption,
+                                                      .OperatorID = DataModule1->GetOperatorID()},
+                                                     result);
     DataModule1->TSeleDataSet->Open();
 }
 

@@ -5,9 +5,14 @@
 
 #include <QRegularExpression>
 
+Decimal WageAmount(const Decimal &amount)
+{
+    return amount.rescaled(KindDecimals(dkAmount));
+}
+
 QString WageAmountText(const Decimal &amount)
 {
-    return amount.rescaled(KindDecimals(dkAmount)).toString();
+    return WageAmount(amount).toString();
 }
 
 std::optional<Decimal> ReadWageAmount(const QString &text)

@@ -7,6 +7,7 @@
 #include <optional>
 
 // At the amount places of the set (Sum_CustomDecimal), zero too: "4500.00", "0.00".
+Decimal WageAmount(const Decimal &amount);
 QString WageAmountText(const Decimal &amount);
 // A typed amount: blanks around it are ignored and an empty text reads 0; nothing when the
 // text is no number.

@@ -48,7 +48,8 @@ void TEWorkOform::tbAddClick()
     while (EditWorkProcedure(u'A', 0, className, price, name)) {
         int result = -1;
         try {
-            DataModule1->GetAppServer().SaveWorkProcedure(0, QString(), className, name, price, 0, QStringLiteral("A"), result);
+            DataModule1->GetAppServer().SaveWorkProcedure(
+                {.ClassName = className, .Name = name, .Price = Decimal::fromDouble(price), .Mode = QStringLiteral("A")}, result);
         } catch (const std::exception &) {
             result = -1;
         }
@@ -68,8 +69,12 @@ void TEWorkOform::tbEditClick()
         return;
     int result = -1;
     try {
-        DataModule1->GetAppServer().SaveWorkProcedure(Hidden(row, 1).toLongLong(), QString(), className, name, price, 0,
-                                                      QStringLiteral("U"), result);
+        DataModule1->GetAppServer().SaveWorkProcedure({.ID = Hidden(row, 1).toLongLong(),
+                                                       .ClassName = className,
+                                                       .Name = name,
+                                                       .Price = Decimal::fromDouble(price),
+                                                       .Mode = QStringLiteral("U")},
+                                                      result);
     } catch (const std::exception &) {
         result = -1;
     }

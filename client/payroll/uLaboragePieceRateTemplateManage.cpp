@@ -112,8 +112,13 @@ void TfrmWorkOrderTemplate::tbAddClick()
         return Hint(QStringLiteral("你录入了重复的数据，如果需要改变数量，请选择更改。"));
     }
     int result = -1;
-    DataModule1->GetAppServer().SaveWorkOrderTemplateLine(0, type, line.EmployeeId, line.ProcedureId, line.Quantity,
-                                                          line.Status == QLatin1String("禁用") ? 0 : 1, QStringLiteral("A"), result);
+    DataModule1->GetAppServer().SaveWorkOrderTemplateLine({.TemplateID = type,
+                                                           .PersonID = line.EmployeeId,
+                                                           .ProcedureID = line.ProcedureId,
+                                                           .Quantity = line.Quantity,
+                                                           .InUse = line.Status != QLatin1String("禁用"),
+                                                           .Mode = QStringLiteral("A")},
+                                                          result);
     if (Saved(result))
         LoadLines(type, result);
 }
@@ -133,9 +138,14 @@ void TfrmWorkOrderTemplate::tbEditClick()
     }
     const qint64 type = Hidden(row, 1).toLongLong();
     int result = -1;
-    DataModule1->GetAppServer().SaveWorkOrderTemplateLine(Hidden(row, 5).toLongLong(), type, line.EmployeeId, line.ProcedureId,
-                                                          line.Quantity, line.Status == QLatin1String("禁用") ? 0 : 1,
-                                                          QStringLiteral("M"), result);
+    DataModule1->GetAppServer().SaveWorkOrderTemplateLine({.IndexID = Hidden(row, 5).toLongLong(),
+                                                           .TemplateID = type,
+                                                           .PersonID = line.EmployeeId,
+                                                           .ProcedureID = line.ProcedureId,
+                                                           .Quantity = line.Quantity,
+                                                           .InUse = line.Status != QLatin1String("禁用"),
+                                                           .Mode = QStringLiteral("M")},
+                                                          result);
     if (Saved(result))
         LoadLines(type, result);
 }
@@ -149,8 +159,8 @@ void TfrmWorkOrderTemplate::tbDelClick()
         return;
     const qint64 type = Hidden(row, 1).toLongLong();
     int result = -1;
-    DataModule1->GetAppServer().SaveWorkOrderTemplateLine(Hidden(row, 5).toLongLong(), 0, QString(), 0, 0, 1,
-                                                          QStringLiteral("D"), result);
+    DataModule1->GetAppServer().SaveWorkOrderTemplateLine({.IndexID = Hidden(row, 5).toLongLong(), .Mode = QStringLiteral("D")},
+                                                          result);
     if (Saved(result))
         LoadLines(type);
 }

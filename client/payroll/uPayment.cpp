@@ -136,8 +136,14 @@ bool TfmPayment::BitBtn1Click()
     int result = 0;
     QString message;
     try {
-        DataModule1->GetAppServer().PayPayroll(FirstDay(), DatePicker->date().toString(Qt::ISODate), AccountId, PayableId, HandlerId,
-                                               WageAmountText(*amount), SettleId, voucher, result, message);
+        DataModule1->GetAppServer().PayPayroll({.FirstDay = FirstDay(),
+                                                .VoucherDate = DatePicker->date().toString(Qt::ISODate),
+                                                .AccountID = AccountId,
+                                                .PayableID = PayableId,
+                                                .Handler = HandlerId,
+                                                .Amount = WageAmount(*amount),
+                                                .Settle = SettleId},
+                                               voucher, result, message);
     } catch (const std::exception &) {
         return say(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("error"));
     }

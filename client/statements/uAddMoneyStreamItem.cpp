@@ -117,9 +117,12 @@ void TAddMoneyStreamform::btnOKClick()
     }
     int result = -101;
     try {
-        DataModule1->GetAppServer().SaveCashFlowItem(Mode == u'A' ? 0 : ID, parentCode, code, name,
-                                                     rbIn->isChecked() ? QStringLiteral("+") : QStringLiteral("-"), Decimal(),
-                                                     Decimal(), 0, 0, result);
+        DataModule1->GetAppServer().SaveCashFlowItem({.ID = Mode == u'A' ? 0 : ID,
+                                                      .ParentCode = parentCode,
+                                                      .Code = code,
+                                                      .Name = name,
+                                                      .Direction = rbIn->isChecked() ? QStringLiteral("+") : QStringLiteral("-")},
+                                                     result);
     } catch (const std::exception &) {
         result = resultcode::kCashFlowItemRefused;
     }

@@ -412,9 +412,11 @@ bool TfrmZcfz::ComputeStatement()
         lines << row.join(QLatin1Char('\t'));
     QString missing, errors;
     int result = 0;
-    DataModule1->GetAppServer().ComputeStatement(0, lines.join(QLatin1Char('\n')), Kind.Kind,
-                                                 yearMode ? StrToIntLead(GetCurrentPeriodText()) : month,
-                                                 yearMode ? 1 : 0, missing, errors, result);
+    DataModule1->GetAppServer().ComputeStatement({.Rows = lines.join(QLatin1Char('\n')),
+                                                  .Kind = Kind.Kind,
+                                                  .Month = yearMode ? StrToIntLead(GetCurrentPeriodText()) : month,
+                                                  .WholeYear = yearMode},
+                                                 missing, errors, result);
     if (result < 0)
         return false;
     LastErrors = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -42,9 +42,14 @@ std::optional<qint64> TfrmZcfz::SaveReport(const QString &name, const QString &m
         const qint64 target = OpenReportId > 0 ? OpenReportId : (!audit && !Kind.Custom() ? -1 : 0);
         qint64 saved = -1;
         try {
-            saved = DataModule1->GetAppServer().SaveStatementReport(Kind.Kind, target, name, memo, ReportMonth,
-                                                                    titles.join(QLatin1Char('\t')),
-                                                                    rows.join(QLatin1Char('\n')), audit ? 1 : 0);
+            saved = DataModule1->GetAppServer().SaveStatementReport({.Kind = Kind.Kind,
+                                                                     .Report = target,
+                                                                     .Name = name,
+                                                                     .Memo = memo,
+                                                                     .Month = ReportMonth,
+                                                                     .Titles = titles.join(QLatin1Char('\t')),
+                                                                     .Rows = rows.join(QLatin1Char('\n')),
+                                                                     .Audit = audit});
         } catch (const std::exception &) {
             saved = -1;   // the server's refusal: the operator chooses below
         }

@@ -188,10 +188,15 @@ void TMoneyStreamIniform::SaveRemembered()
     int result = -1;
     try {
         DataModule1->GetAppServer().SaveCashFlowItem(
-            MainGrid->LinkGrid()->Cells(linkId, row).toInt(), QString(), MainGrid->Cells(colCode, row),
-            MainGrid->Cells(colName, row),
-            MainGrid->Cells(colDirection, row) == QLatin1String("流入") ? QStringLiteral("+") : QStringLiteral("-"), inflow,
-            outflow, ChosenMonth(), 1, result);
+            {.ID = MainGrid->LinkGrid()->Cells(linkId, row).toInt(),
+             .Code = MainGrid->Cells(colCode, row),
+             .Name = MainGrid->Cells(colName, row),
+             .Direction = MainGrid->Cells(colDirection, row) == QLatin1String("流入") ? QStringLiteral("+") : QStringLiteral("-"),
+             .OpeningInflow = inflow,
+             .OpeningOutflow = outflow,
+             .OpeningMonth = ChosenMonth(),
+             .OpeningAmounts = true},
+            result);
     } catch (const std::exception &) {
         result = resultcode::kCashFlowOpeningRefused;
     }

@@ -76,6 +76,21 @@ private:
     QList<wire::Request> m_requests;
 };
 
+// The requests that the calls send through a proxy, as they travel.
+QList<wire::Request> Recorded(const std::function<void(IVornServerAllDisp &)> &calls)
+{
+    Recorder recorder;
+    TSocketConnection connection;
+    connection.Address = QStringLiteral("127.0.0.1");
+    connection.Port = recorder.start();
+    connection.Open();
+    IVornServerAllDisp proxy(&connection);
+    calls(proxy);
+    connection.Close();
+    recorder.wait();
+    return recorder.requests();
+}
+
 struct ProxyCall {
     const char *method;
     std::function<void(IVornServerAllDisp &)> call;
@@ -90,7 +105,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"ExecSql", [](IVornServerAllDisp &s) { int r = 0; s.ExecSql(QStringLiteral("delete AAAAAGE"), r); }},
     {"CustomPeriodRequest", [](IVornServerAllDisp &s) { int r = 0; s.CustomPeriodRequest(4, QString(), QString(), QStringLiteral("S"), r); }},
     {"PrepareBasicInfoList",
-     [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoList("00000", "", "", "", "", "E", 0, r, "00000"); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoList({.ParentOrCode = "00000", .Kind = "E", .OperatorID = "00000"}, r); }},
     {"PrepareBasicInfoPick", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoPick("E", "00000", 0, r, "00000"); }},
     {"PrepareBasicInfoByWhere", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoByWhere("AAAAADG", "00000", r); }},
     {"PrepareBasicInfoMatch", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoMatch("01", "0", "", "", r, "00000"); }},
@@ -119,10 +134,10 @@ const QList<ProxyCall> kProxyCalls = {
     {"SaveUnit",
      [](IVornServerAllDisp &s) {
          int r = 0;
-         s.SaveUnit(0, "00001", "AAAAABY", "全名", "简名", "01", "", "", "", "", "", "", 0, 0, "", "QM", 1, "", "", 1, 0, r);
+         s.SaveUnit({.ID = "00001", .FullName = "全名", .ShortName = "简名", .Code = "01", .PinYin = "QM", .UnitType = 1, .PriceCode = 1}, r);
      }},
     {"SaveEmployee",
-     [](IVornServerAllDisp &s) { int r = 0; s.SaveEmployee(0, "00000", "AAAAADG", "职员", "01", "", "", "", "", "ZY", "", Decimal(), r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveEmployee({.ID = "00000", .FullName = "职员", .Code = "01", .PinYin = "ZY"}, r); }},
     {"SaveRegion", [](IVornServerAllDisp &s) { int r = 0; s.SaveRegion(0, "00000", "地区", "01", "", "DQ", r); }},
     {"PrepareSummaries", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSummaries(0, 0, QString(), "A", r); }},
     {"SaveSummaries", [](IVornServerAllDisp &s) { int r = 0; s.SaveSummaries(0, 0, "类别", "", "", "A", r); }},
@@ -132,9 +147,9 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareFixedAssetList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetList(QStringLiteral("A"), 0, 0, 0, r); }},
     {"DeleteFixedAsset", [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.DeleteFixedAsset(QStringLiteral("A"), 999999, m, r); }},
     {"FixedAssetEquipmentRequest",
-     [](IVornServerAllDisp &s) { int r = 0; s.FixedAssetEquipmentRequest(QStringLiteral("S"), 999999, "0", "0", "0", 0, Decimal(), 0, "0", r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.FixedAssetEquipmentRequest({.Operation = QStringLiteral("S"), .CardID = 999999}, r); }},
     {"MakeFixedAssetVoucher",
-     [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.MakeFixedAssetVoucher(QStringLiteral("Z"), QStringLiteral("2026-01-31"), 1, QStringLiteral("00000"), QString(), Decimal(), QString(), Decimal(), Decimal(), Decimal(), QString(), m, r); }},
+     [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.MakeFixedAssetVoucher({.Kind = QStringLiteral("Z"), .Date = QStringLiteral("2026-01-31"), .Number = 1, .OperatorID = QStringLiteral("00000")}, m, r); }},
     {"ReverseDepreciation", [](IVornServerAllDisp &s) { int r = 0; s.ReverseDepreciation(1, r); }},
     {"PrepareFixedAssetWorkload", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetWorkload(QStringLiteral("1"), r); }},
     {"SaveFixedAssetWorkload", [](IVornServerAllDisp &s) { int r = 0; s.SaveFixedAssetWorkload(999999, 1, QStringLiteral("1"), r); }},
@@ -153,9 +168,12 @@ const QList<ProxyCall> kProxyCalls = {
     {"RestoreAccountSetConfirmed",
      [](IVornServerAllDisp &s) {
          int r = 0;
-         s.RestoreAccountSetConfirmed(QStringLiteral("CW"), QStringLiteral("New"), QStringLiteral("\\Backup\\b"),
-                                      QStringLiteral("新"), QStringLiteral("Backup"), QStringLiteral("sa"),
-                                      QStringLiteral("pw"), r);
+         s.RestoreAccountSetConfirmed({.DBName = QStringLiteral("New"),
+                                       .FilePath = QStringLiteral("\\Backup\\b"),
+                                       .Caption = QStringLiteral("新"),
+                                       .Login = QStringLiteral("sa"),
+                                       .Password = QStringLiteral("pw")},
+                                      r);
      }},
     {"UpgradeDatabase",
      [](IVornServerAllDisp &s) {
@@ -201,7 +219,7 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) {
          QString missing, errors;
          int r = 0;
-         s.ComputeStatement(-100, QString(), -1, 3, 0, missing, errors, r);
+         s.ComputeStatement({.Key = -100, .Kind = -1, .Month = 3}, missing, errors, r);
      }},
     {"SaveCheckFormulas", [](IVornServerAllDisp &s) { s.SaveCheckFormulas(0, QString()); }},
     {"SaveRoundingFormulas", [](IVornServerAllDisp &s) { s.SaveRoundingFormulas(-1, QString(), 0); }},
@@ -216,7 +234,7 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.CashFlowAssignmentRows(0, QString(), 1, 2, 1.5, 0, r); }},
     {"FinishCashFlowAssignment", [](IVornServerAllDisp &s) { QString m; s.FinishCashFlowAssignment(1, m); }},
     {"SaveCashFlowItem",
-     [](IVornServerAllDisp &s) { int r = 0; s.SaveCashFlowItem(0, QString(), QStringLiteral("09"), QStringLiteral("x"), QStringLiteral("+"), Decimal(), Decimal(), 0, 0, r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveCashFlowItem({.Code = QStringLiteral("09"), .Name = QStringLiteral("x"), .Direction = QStringLiteral("+")}, r); }},
     {"DeleteCashFlowItem", [](IVornServerAllDisp &s) { int r = 0; s.DeleteCashFlowItem(1, r); }},
     {"PrepareCashFlowVouchers",
      [](IVornServerAllDisp &s) { int r = 0; s.PrepareCashFlowVouchers(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), 1, r); }},
@@ -224,7 +242,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareSubjectSummary",
      [](IVornServerAllDisp &s) {
          int r = 0;
-         s.PrepareSubjectSummary("00000", 0, 1, 0, "", "", 0, 0, 0, "", 1, 0, "", "", 0, r);
+         s.PrepareSubjectSummary({.OperatorID = "00000", .PeriodNo = 1, .SubjectLevel = 1}, r);
      }},
     {"PrepareSubjectReconciliationRows",
      [](IVornServerAllDisp &s) { s.PrepareSubjectReconciliationRows("00001", "2026-01-01", "2026-12-31"); }},
@@ -232,7 +250,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareGraphCompare", [](IVornServerAllDisp &s) { int r = 0; s.PrepareGraphCompare("00001", r); }},
     {"PrepareAuxPrintData", [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintData("C", "00000", "00000", r); }},
     {"PrepareAuxPrintRows",
-     [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintRows("R", "00001", "FALSE", "FALSE", "FALSE", "FALSE", "FALSE", "FALSE", 0, 0, r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintRows({.Mode = "R", .SubjectID = "00001"}, r); }},
     {"AccGetSystemValue", [](IVornServerAllDisp &s) { QVariant v; s.AccGetSystemValue("CO_LongName", v); }},
     {"SetCashierOpenMonth", [](IVornServerAllDisp &s) { int r = 0; s.SetCashierOpenMonth(2, r); }},
     {"StartCashier", [](IVornServerAllDisp &s) { QString subject; int r = 0; s.StartCashier(subject, r); }},
@@ -251,11 +269,11 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.PrepareCashierLedgerCheck("0000100003", "2026-02-01", "2026-02-28", 2, r); }},
     {"PrepareCashBankDailyReport",
      [](IVornServerAllDisp &s) { int r = 0; s.PrepareCashBankDailyReport("A", "00000", "00000", "00000", 0, "00000", r); }},
-    {"BillBookRequest", [](IVornServerAllDisp &s) { int r = 0; s.BillBookRequest("S", 0, "", "", Decimal(), "", "", -1, r); }},
+    {"BillBookRequest", [](IVornServerAllDisp &s) { int r = 0; s.BillBookRequest({.Mode = "S", .Flag = -1}, r); }},
     {"BuyCheques",
      [](IVornServerAllDisp &s) { int r = 0; s.BuyCheques("银行", "2026-02-01 09-00-00", "0001", "张三", 0, "000010000400001", r); }},
     {"ChequeUseRequest",
-     [](IVornServerAllDisp &s) { int r = 0; s.ChequeUseRequest(1, 1, "李四", "2026-02-02 09:00:00", Decimal(), Decimal(), "", "", "", "", r); }},
+     [](IVornServerAllDisp &s) { int r = 0; s.ChequeUseRequest({.ID = 1, .Status = 1, .UsedBy = "李四", .UseTime = "2026-02-02 09:00:00"}, r); }},
     {"DeleteCheque", [](IVornServerAllDisp &s) { int r = 0; s.DeleteCheque(1, r); }},
     {"GetNextDailySerial", [](IVornServerAllDisp &s) { int r = 0; s.GetNextDailySerial(10, "2026-02-28", r); }},
     {"PrepareDailyAccountEdit", [](IVornServerAllDisp &s) { int r = 0; s.PrepareDailyAccountEdit(1, 7, r); }},
@@ -268,7 +286,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareWorkClasses", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkClasses(r); }},
     {"PrepareWorkProcedures", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkProcedures(r); }},
     {"SaveWorkClass", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkClass(0, "", "装卸", "", 0, "A", r); }},
-    {"SaveWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkProcedure(0, "", "装卸", "装车", 2.5, 0, "A", r); }},
+    {"SaveWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkProcedure({.ClassName = "装卸", .Name = "装车", .Price = Decimal(25, 1), .Mode = "A"}, r); }},
     {"DeleteWorkClass", [](IVornServerAllDisp &s) { int r = 0; s.DeleteWorkClass(999999, r); }},
     {"DeleteWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.DeleteWorkProcedure(999999, r); }},
     {"SavePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.SavePieceRate(1, "00001", "2026-03-02", 1, Decimal(3, 0), "A", r); }},
@@ -280,7 +298,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"WritePayrollValue", [](IVornServerAllDisp &s) { int r = 0; s.WritePayrollValue(1, 1, "2026-03-01", "1.00", r); }},
     {"SavePayrollSheet", [](IVornServerAllDisp &s) { int r = 0; QString m; s.SavePayrollSheet("2026-03-01", "", "", 0, r, m); }},
     {"AllocatePayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.AllocatePayroll("2026-03-01", "2026-03-31", "00001", "", v, r, m); }},
-    {"PayPayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.PayPayroll("2026-03-01", "2026-03-31", "0000100003", "", "00001", "1.00", "", v, r, m); }},
+    {"PayPayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.PayPayroll({.FirstDay = "2026-03-01", .VoucherDate = "2026-03-31", .AccountID = "0000100003", .Handler = "00001", .Amount = Decimal(100, 2)}, v, r, m); }},
     {"ReallocatePayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.ReallocatePayroll("2026-03-01", "2026-03-31", "00001", "", v, r, m); }},
     {"PreparePayAllotFigures", [](IVornServerAllDisp &s) { int a = 0, c = 0, r = 0; QString m; s.PreparePayAllotFigures("2026-03-01", a, c, m, r); }},
     {"PreparePayrollPayment", [](IVornServerAllDisp &s) { int r = 0; QString p, o; s.PreparePayrollPayment(p, o, r); }},
@@ -291,7 +309,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareWorkOrderTemplates", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplates("A", r); }},
     {"PrepareWorkOrderTemplateLines", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplateLines(0, "A", r); }},
     {"SaveWorkOrderTemplate", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkOrderTemplate(0, "白班", "", 1, "", "A", r); }},
-    {"SaveWorkOrderTemplateLine", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkOrderTemplateLine(0, 1, "00001", 1, 5, 1, "A", r); }},
+    {"SaveWorkOrderTemplateLine", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkOrderTemplateLine({.TemplateID = 1, .PersonID = "00001", .ProcedureID = 1, .Quantity = 5, .Mode = "A"}, r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique
@@ -334,18 +352,10 @@ TEST(OperationList, EveryProxyMethodIsCalledHere)
 
 TEST(OperationList, TheProxySendsWhatTheTableSays)
 {
-    Recorder recorder;
-    TSocketConnection connection;
-    connection.Address = QStringLiteral("127.0.0.1");
-    connection.Port = recorder.start();
-    connection.Open();
-    IVornServerAllDisp proxy(&connection);
-    for (const ProxyCall &c : kProxyCalls)
-        c.call(proxy);
-    connection.Close();
-    recorder.wait();
-
-    const QList<wire::Request> requests = recorder.requests();
+    const QList<wire::Request> requests = Recorded([](IVornServerAllDisp &proxy) {
+        for (const ProxyCall &c : kProxyCalls)
+            c.call(proxy);
+    });
     ASSERT_EQ(requests.size(), kProxyCalls.size());
     for (int i = 0; i < requests.size(); ++i) {
         const wire::Request &q = requests[i];
@@ -363,28 +373,35 @@ TEST(OperationList, TheProxySendsWhatTheTableSays)
 // and a fen is beyond a double's steps (1/16 there).
 TEST(OperationList, MoneyTravelsAsExactDecimals)
 {
-    Recorder recorder;
-    TSocketConnection connection;
-    connection.Address = QStringLiteral("127.0.0.1");
-    connection.Port = recorder.start();
-    connection.Open();
-    IVornServerAllDisp proxy(&connection);
     const Decimal big = *Decimal::parse(u"300000000000000.01"), other = *Decimal::parse(u"300000000000000.03");
-    int result = 0;
-    QVariant message;
-    proxy.SaveEmployee(0, "00000", "AAAAADG", "职员", "01", "", "", "", "", "ZY", "", big, result);
-    proxy.SaveCashFlowItem(7, QString(), QStringLiteral("0102"), QStringLiteral("x"), QStringLiteral("+"), big, other, 4, 1,
-                           result);
-    proxy.MakeFixedAssetVoucher(QStringLiteral("D"), QStringLiteral("2026-01-31"), 1, QStringLiteral("00000"), QString(), big,
-                                QString(), big, other, Decimal(1, 2), QString(), message, result);
     Decimal debit = big, credit = other;   // the recorder answers the refs as sent
-    proxy.GetYearTotals(0, QStringLiteral("00001"), debit, credit);
-    connection.Close();
-    recorder.wait();
+    const QList<wire::Request> requests = Recorded([&](IVornServerAllDisp &proxy) {
+        int result = 0;
+        QVariant message;
+        proxy.SaveEmployee({.ID = "00000", .FullName = "职员", .Code = "01", .PinYin = "ZY", .CreditLimit = big}, result);
+        proxy.SaveCashFlowItem({.ID = 7,
+                                .Code = QStringLiteral("0102"),
+                                .Name = QStringLiteral("x"),
+                                .Direction = QStringLiteral("+"),
+                                .OpeningInflow = big,
+                                .OpeningOutflow = other,
+                                .OpeningMonth = 4,
+                                .OpeningAmounts = true},
+                               result);
+        proxy.MakeFixedAssetVoucher({.Kind = QStringLiteral("D"),
+                                     .Date = QStringLiteral("2026-01-31"),
+                                     .Number = 1,
+                                     .OperatorID = QStringLiteral("00000"),
+                                     .Amount = big,
+                                     .Figure1 = big,
+                                     .Figure2 = other,
+                                     .Figure3 = Decimal(1, 2)},
+                                    message, result);
+        proxy.GetYearTotals(0, QStringLiteral("00001"), debit, credit);
+    });
 
     EXPECT_EQ(debit, big);
     EXPECT_EQ(credit, other);
-    const QList<wire::Request> requests = recorder.requests();
     ASSERT_EQ(requests.size(), 4);
     const auto sent = [&](int call, const char *argument) {
         const QVariant v = requests[call].args.value(wire::argumentIndex(*wire::operationInfo(requests[call].operation), argument));
@@ -397,6 +414,175 @@ TEST(OperationList, MoneyTravelsAsExactDecimals)
     EXPECT_EQ(sent(2, "Figure1"), big);
     EXPECT_EQ(sent(2, "Figure2"), other);
     EXPECT_EQ(sent(2, "Figure3"), Decimal(1, 2));
+}
+
+// The operations whose arguments the callers name: every field reaches the argument of its
+// name (each given a value of its own), the reserved ones go as before.
+TEST(OperationList, NamedArgumentsReachTheirArguments)
+{
+    struct Case {
+        const char *method;
+        std::function<void(IVornServerAllDisp &)> call;
+        QList<std::pair<const char *, QString>> sent;
+    };
+    const QList<Case> cases = {
+        {"PrepareBasicInfoList",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.PrepareBasicInfoList({.ParentOrCode = "p", .NamePart = "n", .Extra = "x", .Kind = "E", .Scope = 5, .OperatorID = "o"}, r);
+         },
+         {{"ParentOrCode", "p"}, {"LongName", "n"}, {"Text3", ""}, {"Text4", ""}, {"Extra", "x"}, {"Kind", "E"}, {"Number", "5"},
+          {"OperatorID", "o"}}},
+        {"SaveUnit",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.SaveUnit({.Modify = true, .ID = "i", .FullName = "f", .ShortName = "s", .Code = "c", .Telephone = "t",
+                         .Address = "a", .PostalCode = "z", .Contact = "l", .TaxNumber = "n", .Bank = "b", .Memo = "m",
+                         .PinYin = "y", .UnitType = 2, .AreaID = "r", .Fax = "x", .PriceCode = 3},
+                        r);
+         },
+         {{"Modify", "1"}, {"ID", "i"}, {"TableCode", "AAAAABY"}, {"FullName", "f"}, {"ShortName", "s"}, {"Code", "c"},
+          {"Telephone", "t"}, {"Address", "a"}, {"PostalCode", "z"}, {"Linkman", "l"}, {"TaxNumber", "n"}, {"Bank", "b"},
+          {"Reserved1", "0"}, {"Reserved2", "0"}, {"Memo", "m"}, {"PinYin", "y"}, {"UnitType", "2"}, {"AreaID", "r"},
+          {"Fax", "x"}, {"PriceCode", "3"}, {"Reserved3", "0"}}},
+        {"SaveEmployee",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.SaveEmployee({.Modify = true, .ID = "i", .FullName = "f", .Code = "c", .DepartmentID = "d", .Telephone = "t",
+                             .Address = "a", .Memo = "m", .PinYin = "y", .Birthday = "2000-01-02", .CreditLimit = Decimal(125, 2)},
+                            r);
+         },
+         {{"Modify", "1"}, {"ID", "i"}, {"TableCode", "AAAAADG"}, {"FullName", "f"}, {"Code", "c"}, {"DepartmentID", "d"},
+          {"Telephone", "t"}, {"Address", "a"}, {"Memo", "m"}, {"PinYin", "y"}, {"Birthday", "2000-01-02"},
+          {"CreditLimit", "1.25"}}},
+        {"RestoreAccountSetConfirmed",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.RestoreAccountSetConfirmed({.DBName = "d", .FilePath = "f", .Caption = "c", .Login = "l", .Password = "p"}, r);
+         },
+         {{"ProductCode", "CW"}, {"DBName", "d"}, {"FilePath", "f"}, {"Caption", "c"}, {"Kind", "Backup"}, {"Login", "l"},
+          {"Password", "p"}}},
+        {"ComputeStatement",
+         [](IVornServerAllDisp &s) {
+             QString missing, errors;
+             int r = 0;
+             s.ComputeStatement({.Key = 7, .Rows = "w", .Kind = 2, .Month = 3, .WholeYear = true}, missing, errors, r);
+         },
+         {{"Key", "7"}, {"Rows", "w"}, {"Kind", "2"}, {"Month", "3"}, {"YearMode", "1"}}},
+        {"SaveStatementReport",
+         [](IVornServerAllDisp &s) {
+             s.SaveStatementReport({.Kind = 2, .Report = 9, .Name = "n", .Memo = "m", .Month = 4, .Titles = "t", .Rows = "w", .Audit = true});
+         },
+         {{"Kind", "2"}, {"Report", "9"}, {"Name", "n"}, {"Memo", "m"}, {"Month", "4"}, {"Titles", "t"}, {"Rows", "w"}, {"Audit", "1"}}},
+        {"SaveCashFlowItem",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.SaveCashFlowItem({.ID = 7, .ParentCode = "p", .Code = "c", .Name = "n", .Direction = "-", .OpeningInflow = Decimal(15, 1),
+                                 .OpeningOutflow = Decimal(25, 1), .OpeningMonth = 4, .OpeningAmounts = true},
+                                r);
+         },
+         {{"ID", "7"}, {"ParentCode", "p"}, {"Code", "c"}, {"Name", "n"}, {"Direction", "-"}, {"Debit", "1.5"}, {"Credit", "2.5"},
+          {"Month", "4"}, {"Kind", "1"}}},
+        {"PrepareSubjectSummary",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.PrepareSubjectSummary({.OperatorID = "o", .ZeroFilter = 1, .PeriodNo = 2, .VoucherTypeId = 3, .DebitIds = "d",
+                                      .CreditIds = "c", .Logic = 4, .DebitCondition = 5, .CreditCondition = 6, .MakerId = "m",
+                                      .SubjectLevel = 7, .RangeKind = 8, .RangeFirst = "f", .RangeLast = "l", .PostState = 9},
+                                     r);
+         },
+         {{"OperatorID", "o"}, {"ZeroFilter", "1"}, {"PeriodNo", "2"}, {"VoucherTypeId", "3"}, {"DebitIds", "d"},
+          {"CreditIds", "c"}, {"Logic", "4"}, {"DebitCondition", "5"}, {"CreditCondition", "6"}, {"MakerId", "m"},
+          {"SubjectLevel", "7"}, {"RangeKind", "8"}, {"RangeFirst", "f"}, {"RangeLast", "l"}, {"PostState", "9"}}},
+        {"PrepareAuxPrintRows",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.PrepareAuxPrintRows({.Mode = "W", .SubjectID = "s", .PrintNextPage = true, .PrintBeforePage = true,
+                                    .PrintMonthNewPage = true, .PageRowCount = 30, .PageCount = 2},
+                                   r);
+         },
+         {{"Mode", "W"}, {"SubjectID", "s"}, {"PrintNextPage", "TRUE"}, {"PrintNextTotal", "FALSE"},
+          {"PrintBeforePage", "TRUE"}, {"PrintBeforeTotal", "FALSE"}, {"PrintMonthNewPage", "TRUE"},
+          {"PrintAllYear", "FALSE"}, {"PageRowCount", "30"}, {"PageCount", "2"}}},
+        {"BillBookRequest",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.BillBookRequest({.Mode = "U", .ID = 5, .TicketNo = "t", .Unit = "u", .Amount = Decimal(305, 2), .Date = "d",
+                                .Memo = "m", .Flag = 1},
+                               r);
+         },
+         {{"Mode", "U"}, {"ID", "5"}, {"TicketNo", "t"}, {"Unit", "u"}, {"Amount", "3.05"}, {"Date", "d"}, {"Memo", "m"},
+          {"Flag", "1"}}},
+        {"ChequeUseRequest",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.ChequeUseRequest({.ID = 5, .Status = 2, .UsedBy = "u", .UseTime = "t", .Limit = Decimal(1, 0), .Amount = Decimal(2, 0),
+                                 .Payee = "p", .WrittenOffBy = "w", .Purpose = "q", .WriteOffTime = "o"},
+                                r);
+         },
+         {{"ID", "5"}, {"Status", "2"}, {"UseMan", "u"}, {"UseTime", "t"}, {"UseLimit", "1"}, {"UseMoney", "2"}, {"Payee", "p"},
+          {"WriteOffMan", "w"}, {"Purpose", "q"}, {"WriteOffTime", "o"}}},
+        {"FixedAssetEquipmentRequest",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.FixedAssetEquipmentRequest({.Operation = "I", .CardID = 5, .Name = "n", .Specification = "s", .Unit = "u",
+                                           .Quantity = 1.5, .Amount = Decimal(250, 2), .UseDate = 36526, .Comment = "c"},
+                                          r);
+         },
+         {{"Operation", "I"}, {"BillID", "5"}, {"Name", "n"}, {"Stand", "s"}, {"Unit", "u"}, {"Quantity", "1.5"},
+          {"Amount", "2.50"}, {"UseDate", "36526"}, {"Comment", "c"}}},
+        {"MakeFixedAssetVoucher",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             QVariant m;
+             s.MakeFixedAssetVoucher({.Kind = "V", .Date = "d", .Number = 3, .OperatorID = "o", .SubjectID = "s",
+                                      .Amount = Decimal(100, 2), .Name = "n", .Figure1 = Decimal(1, 0), .Figure2 = Decimal(2, 0),
+                                      .Figure3 = Decimal(3, 0), .DepartmentID = "p"},
+                                     m, r);
+         },
+         {{"Kind", "V"}, {"Date", "d"}, {"Number", "3"}, {"OperatorID", "o"}, {"SubjectID", "s"}, {"Amount", "1.00"},
+          {"Name", "n"}, {"Figure1", "1"}, {"Figure2", "2"}, {"Figure3", "3"}, {"DepartmentID", "p"}}},
+        {"PayPayroll",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             qint64 v = 0;
+             QString m;
+             s.PayPayroll({.FirstDay = "f", .VoucherDate = "v", .AccountID = "a", .PayableID = "p", .Handler = "h",
+                           .Amount = Decimal(150, 2), .Settle = "s"},
+                          v, r, m);
+         },
+         {{"FirstDay", "f"}, {"VoucherDate", "v"}, {"AccountID", "a"}, {"PayableID", "p"}, {"Handler", "h"}, {"Amount", "1.50"},
+          {"Settle", "s"}}},
+        {"SaveWorkProcedure",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.SaveWorkProcedure({.ID = 4, .Since = "d", .ClassName = "c", .Name = "n", .Price = Decimal(105, 2), .Mode = "U"}, r);
+         },
+         {{"ID", "4"}, {"Since", "d"}, {"ClassName", "c"}, {"Name", "n"}, {"Cost", "1.05"}, {"Zero", "0"}, {"Mode", "U"}}},
+        {"SaveWorkOrderTemplateLine",
+         [](IVornServerAllDisp &s) {
+             int r = 0;
+             s.SaveWorkOrderTemplateLine({.IndexID = 4, .TemplateID = 5, .PersonID = "p", .ProcedureID = 6, .Quantity = 2.5,
+                                          .InUse = false, .Mode = "M"},
+                                         r);
+         },
+         {{"IndexID", "4"}, {"ID", "5"}, {"PersonID", "p"}, {"ProcedureID", "6"}, {"Quantity", "2.5"}, {"Use", "0"}, {"Mode", "M"}}},
+    };
+    const QList<wire::Request> requests = Recorded([&cases](IVornServerAllDisp &proxy) {
+        for (const Case &c : cases)
+            c.call(proxy);
+    });
+    ASSERT_EQ(requests.size(), cases.size());
+    for (int i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(cases[i].method);
+        const wire::Request &q = requests[i];
+        ASSERT_EQ(q.operation, QLatin1String(cases[i].method));
+        const wire::OperationInfo &info = *wire::operationInfo(q.operation);
+        // Every argument not by reference is named here.
+        EXPECT_EQ(cases[i].sent.size() + info.byRef.size(), info.arguments);
+        for (const auto &[argument, value] : cases[i].sent)
+            EXPECT_EQ(q.args.value(wire::argumentIndex(info, argument)).toString().toStdString(), value.toStdString()) << argument;
+    }
 }
 
 TEST(OperationList, TheServerRegistersOnlyWhatTheTableHolds)

@@ -89,10 +89,8 @@ void RegisterUnitCard(int &cards)
         const QString parent = ds->FieldByName(QStringLiteral("ParentID")).AsString();
         const QString name = action == u'M' ? QStringLiteral("改名公司") : QStringLiteral("新单位%1").arg(action);
         int result = 0;
-        DataModule1->GetAppServer().SaveUnit(action == u'M' ? 1 : 0, action == u'A' ? parent : self,
-                                             QStringLiteral("AAAAABY"), name, QString(), QString(), QString(), QString(),
-                                             QString(), QString(), QString(), QString(), 0, 0, QString(), QString(), 1,
-                                             QString(), QString(), 1, 0, result);
+        DataModule1->GetAppServer().SaveUnit(
+            {.Modify = action == u'M', .ID = action == u'A' ? parent : self, .FullName = name, .UnitType = 1, .PriceCode = 1}, result);
         return result >= 0;
     });
 }

@@ -14,7 +14,9 @@ protected:
     {
         Sele()->Close();
         int result = 0;
-        dm().GetAppServer().PrepareBasicInfoList(parent, "", "", "", extra, kind, 5, result, "00000");
+        dm().GetAppServer().PrepareBasicInfoList(
+            {.ParentOrCode = parent, .Extra = extra, .Kind = kind, .Scope = BasicInfoListQuery::kClassLevel, .OperatorID = "00000"},
+            result);
         Sele()->Open();
         EXPECT_EQ(result, Sele()->RecordCount());
         return Column(Sele(), "CodeName");
@@ -60,20 +62,20 @@ TEST_F(Lookups, ClassLevelsOfEachKind)
 TEST_F(Lookups, SearchesByCodePinyinAndName)
 {
     int result = 0;
-    dm().GetAppServer().PrepareBasicInfoList("01", "", "", "", "", "Client", 0, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList({.ParentOrCode = "01", .Kind = "Client", .OperatorID = "00000"}, result);
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "CodeName"), QStringList({"01", "0101", "0102", "0103", "0104"}));
     Sele()->Close();
-    dm().GetAppServer().PrepareBasicInfoList("", "有限", "", "", "", "supply", 1, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList({.NamePart = "有限", .Kind = "supply", .Scope = 1, .OperatorID = "00000"}, result);
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "CodeName"), QStringList({"0201", "0202", "0203"}));   // apart: suppliers only
     Sele()->Close();
-    dm().GetAppServer().PrepareBasicInfoList("xsy", "", "", "", "", "AAAAABS", 0, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList({.ParentOrCode = "xsy", .Kind = "AAAAABS", .OperatorID = "00000"}, result);
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "LongName"), QStringList({"销售一部"}));
     Sele()->Close();
     // Wildcards typed by the user are plain characters.
-    dm().GetAppServer().PrepareBasicInfoList("%", "", "", "", "", "AAAAABS", 0, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList({.ParentOrCode = "%", .Kind = "AAAAABS", .OperatorID = "00000"}, result);
     EXPECT_EQ(result, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "MarchOnTheDemoBooks.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
+#include "SystemOptions.h"
 #include "WhenModalShows.h"
 
 #include "uFixedAssetsBasicInfoDecEdit.h"
@@ -122,8 +123,12 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
     for (int r = 1; r <= list->RowCount(); ++r)
         EXPECT_EQ(list->Mark(r), QStringLiteral("折")) << "row " << r;
     TMessageFormScript again;
+    WorkLogEnabled = true;   // with the operation log on, the command's line comes first
     list->tbCheck->trigger();
+    WorkLogEnabled = false;
     EXPECT_EQ(texts(again), QStringList{QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WorkContent FROM AAAAAHL WHERE Id = (SELECT MAX(Id) FROM AAAAAHL)")),
+              QStringLiteral("系统管理员") + list->tbCheck->text() + list->windowTitle());
 
     // Taken back from the menu, the open list shows the period to depreciate again.
     ReverseFromTheMenu(mainWindow());

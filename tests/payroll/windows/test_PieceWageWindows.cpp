@@ -488,7 +488,8 @@ TEST_F(PieceWageWindows, TheQuantityFollowsATypedAmountAndAZeroPriceGivesNothing
     ASSERT_EQ(FloatToStrKind(3, 1.0 / 3), QStringLiteral("0.33")) << "the set keeps two amount decimals";
     for (const auto &[name, price] : {std::pair{QStringLiteral("计数"), 3.0}, std::pair{QStringLiteral("试工"), 0.0}}) {
         int result = 0;
-        dm().GetAppServer().SaveWorkProcedure(0, QString(), QStringLiteral("装卸"), name, price, 0, QStringLiteral("A"), result);
+        dm().GetAppServer().SaveWorkProcedure(
+            {.ClassName = QStringLiteral("装卸"), .Name = name, .Price = Decimal::fromDouble(price), .Mode = QStringLiteral("A")}, result);
         ASSERT_GT(result, 0);
     }
     TESalaryPform *w = OpenMarch();
@@ -530,7 +531,9 @@ TEST_F(PieceWageWindows, TheQuantityFollowsATypedAmountAndAZeroPriceGivesNothing
 TEST_F(PieceWageWindows, TheAmountIsThePriceTimesTheQuantityExactly)
 {
     int result = 0;
-    dm().GetAppServer().SaveWorkProcedure(0, QString(), QStringLiteral("装卸"), QStringLiteral("精装"), 1.05, 0, QStringLiteral("A"), result);
+    dm().GetAppServer().SaveWorkProcedure(
+        {.ClassName = QStringLiteral("装卸"), .Name = QStringLiteral("精装"), .Price = *Decimal::parse(u"1.05"), .Mode = QStringLiteral("A")},
+        result);
     ASSERT_GT(result, 0);
     TESalaryPform *w = OpenMarch();
     ASSERT_NE(w, nullptr);
