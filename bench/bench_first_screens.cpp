@@ -3,10 +3,11 @@
 // of its own over a copy of the set, the client started and logged in through the login wizard
 // as a user does (tests/common/login), then each command the menu enables run through the main
 // window (its rights check, its gates, the set's state read anew) and timed until its window
-// shows: an MDI window when the command has returned and the events it queued have run, a
-// modal dialog when its own loop runs. The window is then closed unchanged (a question it asks
-// is cancelled). Each command is a benchmark of its own (min / median / max over
-// FIRST_SCREEN_ROUNDS rounds, 5 by default); the slowest ten by median are listed at the end.
+// shows: an MDI window (or a window of its own) when the command has returned and the events
+// it queued have run, a modal dialog when its own loop runs. The window is then closed
+// unchanged (a question it asks is cancelled). Each command is a benchmark of its own (min /
+// median / max over FIRST_SCREEN_ROUNDS rounds, 5 by default); the slowest ten by median are
+// listed at the end.
 //
 //   build/release/bench/bench_first_screens [--benchmark_filter=...]
 
@@ -91,6 +92,7 @@ Opened Open(TfrmMainWindow &main, const QString &caption)
     Opened opened;
     TMessageFormScript quiet;
     const QList<QMdiSubWindow *> before = main.MdiArea->subWindowList();
+    const QWidgetList topBefore = QApplication::topLevelWidgets();
     QElapsedTimer clock;
     // A modal dialog runs its own loop: timed at its first turn, then closed.
     QTimer modal;
@@ -121,6 +123,15 @@ Opened Open(TfrmMainWindow &main, const QString &caption)
         sub->close();
         if (main.MdiArea->subWindowList().contains(sub))
             delete sub;
+    }
+    // A window of its own beside the main window.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (topBefore.contains(top) || !top->isVisible())
+            continue;
+        QCoreApplication::processEvents();
+        if (opened.ms < 0)
+            opened.ms = double(clock.nsecsElapsed()) / 1e6;
+        top->close();
     }
     QCoreApplication::processEvents();
     for (const TShownMessage &shown : quiet.Shown)

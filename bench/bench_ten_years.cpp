@@ -19,6 +19,7 @@
 #include "KnownIds.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <functional>
 
 namespace {
@@ -262,6 +263,14 @@ void BM_Restore(benchmark::State &state)
                    .value("Result")
                    .toInt() == 0;
     });
+    // The restore reads the whole file and checks the pages in use: a year close leaves a
+    // year of lines as free pages, so the two grow apart.
+    state.counters["file_mb"] = double(QFileInfo(s.folder + QStringLiteral("/Backup/r.bak")).size()) / 1e6;
+    const server::Database db = server::DataFolder(s.folder).openAccountSet(kSet);
+    const auto pragma = [&db](const char *name) {
+        return db.query(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).rows[0][0].toDouble();
+    };
+    state.counters["used_mb"] = (pragma("page_count") - pragma("freelist_count")) * pragma("page_size") / 1e6;
 }
 
 // The close of the n-th year, timed while the set was made (one round).
