@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -229,6 +230,14 @@ void TfrmBankCheck::FillGrid(TStringExGrid *grid, TClientDataSet *rows)
     grid->LinkGrid()->SetRowCount(grid->RowCount());
     if (count == 0)
         return;
+    // One repaint at the end: each cell set alone works out its place on the screen, a large
+    // part of the filling over years of open items.
+    grid->BeginUpdate();
+    grid->LinkGrid()->BeginUpdate();
+    const auto updated = qScopeGuard([grid] {
+        grid->LinkGrid()->EndUpdate();
+        grid->EndUpdate();
+    });
     int row = 0;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         ++row;

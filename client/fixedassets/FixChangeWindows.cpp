@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr int kListRows = 18;
+// Column widths are measured on this many rows: every one of a few thousand cards took most
+// of the list's opening.
+constexpr int kMeasuredRows = 100;
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kOriginRole = Qt::UserRole + 1;
 const QColor kInfoBk(255, 255, 225);   // clInfoBk
@@ -58,6 +62,7 @@ int FillRows(QTableWidget *grid, TQueryDataSet &rows, const std::function<void(i
         fill(n, number);
     }
     rows.Close();
+    grid->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     grid->resizeColumnsToContents();
     grid->setCurrentCell(0, 1);
     return n;

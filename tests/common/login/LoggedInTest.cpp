@@ -16,6 +16,7 @@
 #include "uWebNavigate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -32,8 +33,9 @@ TSetNames NamesOf(LoginSet set)
                                  : TSetNames{QStringLiteral("Books"), QStringLiteral("测试账套")};
 }
 
-// The wizard as a user goes through it: the server, the set's row, the operator, Finish.
-void DriveWizard(TfrmLogin &wizard, const LoginOptions &options)
+// The wizard as a user goes through it: the server, the row of the set of that database name,
+// the operator, Finish.
+void DriveWizard(TfrmLogin &wizard, const QString &name, const LoginOptions &options)
 {
     const auto next = [&] {
         if (options.beforeNext)
@@ -43,7 +45,6 @@ void DriveWizard(TfrmLogin &wizard, const LoginOptions &options)
     wizard.cbxServerName->setEditText(QStringLiteral("127.0.0.1"));
     next();
     ASSERT_EQ(wizard.CurrentPage(), TfrmLogin::pgAccountSet) << wizard.lblErrMsg->text().toStdString();
-    const QString name = NamesOf(options.set).name;
     int row = 1;
     while (row < wizard.MainGrid->RowCount() && wizard.MainGrid->GetCellAt(2, row) != name)
         ++row;
@@ -105,24 +106,50 @@ void LoggedInTest::TearDownTestSuite()
     s_server = nullptr;
 }
 
-void LoggedInTest::SetUp()
+void StartProgram(quint16 port, const QString &filesFolder, std::unique_ptr<TDataModule1> &dm,
+                  std::unique_ptr<TfrmMainWindow> &main)
 {
-    ASSERT_NO_FATAL_FAILURE(StartServer());
-    ASSERT_TRUE(m_files.isValid());
-    SetClientConfigFile(m_files.filePath(QStringLiteral("VornClientCW.dat")));
-    SetWinPrintFileName(m_files.filePath(QStringLiteral("WinPrint.Dat")));
+    const QDir files(filesFolder);
+    SetClientConfigFile(files.filePath(QStringLiteral("VornClientCW.dat")));
+    SetWinPrintFileName(files.filePath(QStringLiteral("WinPrint.Dat")));
     SetPageArchiveFile(LedraBinDir() + QStringLiteral("/FerroGraphicsCW.Dll"));
-    qputenv("LEDRA_PORT", QByteArray::number(s_server->port()));
+    qputenv("LEDRA_PORT", QByteArray::number(port));
     SetDeploymentMode(u'w');
 
     // As the program starts: splash, data module, the windows of the commands, main window.
     auto *splash = new TfrmLoginFace;
     splash->show();
-    m_dm = std::make_unique<TDataModule1>();
+    dm = std::make_unique<TDataModule1>();
     RegisterCommandWindows();
-    m_main = std::make_unique<TfrmMainWindow>();
-    m_dm->OnOfflineLogin = [this] { return m_main->OfflineLogin(); };
-    m_main->SetSplash(splash);
+    main = std::make_unique<TfrmMainWindow>();
+    TfrmMainWindow *window = main.get();
+    dm->OnOfflineLogin = [window] { return window->OfflineLogin(); };
+    main->SetSplash(splash);
+}
+
+bool LogInThroughWizard(TfrmMainWindow &main, const QString &setName, const LoginOptions &options,
+                        const std::function<void()> &trigger)
+{
+    bool wizardShown = false;
+    SetLoginWizardHook([&](TfrmLogin &wizard) {
+        wizardShown = true;
+        DriveWizard(wizard, setName, options);
+    });
+    QSignalSpy startedUp(&main, &TfrmMainWindow::StartedUp);
+    trigger();
+    // Every stop of the sequence closes the main window.
+    const bool settled = QTest::qWaitFor([&] { return startedUp.count() > 0 || !main.isVisible(); }, 20000);
+    SetLoginWizardHook(nullptr);
+    EXPECT_TRUE(wizardShown) << "the login wizard did not come";
+    EXPECT_TRUE(settled) << "the start-up sequence neither finished nor closed the window";
+    return startedUp.count() > 0;
+}
+
+void LoggedInTest::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_TRUE(m_files.isValid());
+    StartProgram(s_server->port(), m_files.path(), m_dm, m_main);
 
     bool started = false;
     {
@@ -137,19 +164,7 @@ void LoggedInTest::SetUp()
 
 bool LoggedInTest::logInThrough(const std::function<void()> &trigger)
 {
-    bool wizardShown = false;
-    SetLoginWizardHook([this, &wizardShown](TfrmLogin &wizard) {
-        wizardShown = true;
-        DriveWizard(wizard, m_options);
-    });
-    QSignalSpy startedUp(m_main.get(), &TfrmMainWindow::StartedUp);
-    trigger();
-    // Every stop of the sequence closes the main window.
-    const bool settled = QTest::qWaitFor([&] { return startedUp.count() > 0 || !m_main->isVisible(); }, 20000);
-    SetLoginWizardHook(nullptr);
-    EXPECT_TRUE(wizardShown) << "the login wizard did not come";
-    EXPECT_TRUE(settled) << "the start-up sequence neither finished nor closed the window";
-    return startedUp.count() > 0;
+    return LogInThroughWizard(*m_main, setName(), m_options, trigger);
 }
 
 void LoggedInTest::changeOperator(const QString &operatorName, const QString &password)

@@ -112,6 +112,16 @@ inline LoginOptions LoginOnOwnServer(LoginSet set)
 // The first column of the first row of a query through that data module ("" when none).
 QString QueryScalar(TDataModule1 &dm, const QString &sql);
 
+// The login road for programs that are not tests (the benchmarks), in its two steps as SetUp
+// goes them. StartProgram: the program's start (its settings files in filesFolder, the server
+// at port on loopback) up to the main window, not shown yet. LogInThroughWizard: runs trigger
+// (showing the main window, or a command that leads to the wizard) and drives the wizard to
+// the set of that database name; true when the start-up sequence ran to its end.
+void StartProgram(quint16 port, const QString &filesFolder, std::unique_ptr<TDataModule1> &dm,
+                  std::unique_ptr<TfrmMainWindow> &main);
+bool LogInThroughWizard(TfrmMainWindow &main, const QString &setName, const LoginOptions &options,
+                        const std::function<void()> &trigger);
+
 class LoggedInTest : public ::testing::Test
 {
 public:
