@@ -71,6 +71,7 @@ void openClientQuery(Session &session, OperationArgs &args)
 wire::DataPacket resultPacket(tsql::ResultSet rows)
 {
     wire::DataPacket packet;
+    packet.fields.reserve(rows.columns.size());
     for (int c = 0; c < rows.columns.size(); ++c) {
         QMetaType::Type type = c < rows.types.size() ? rows.types[c] : QMetaType::UnknownType;
         if (type == QMetaType::UnknownType) {

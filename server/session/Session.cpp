@@ -56,6 +56,16 @@ wire::ErrorCode codeOfDatabaseError(const DbError &e)
     return wire::ErrorCode::Sql;
 }
 
+// A provider's name as the session keys it: lower case, without a copy when it is already
+// (the names are ASCII; other letters go the long way).
+QString providerKey(const QString &name)
+{
+    for (const QChar c : name)
+        if ((c >= u'A' && c <= u'Z') || c.unicode() >= 0x80)
+            return name.toLower();
+    return name;
+}
+
 // The owner data that names a procedure's result held open: ["rows", its number].
 const QString kRowsMark = QStringLiteral("rows");
 bool isRowsMark(const QVariant &ownerData)
@@ -374,14 +384,14 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         case wire::Call::GetRecords:
             return fetchRows(request);
         case wire::Call::CloseRows:
-            if (const auto it = m_providers.constFind(request.provider.toLower()); it != m_providers.cend())
+            if (const auto it = m_providers.constFind(providerKey(request.provider)); it != m_providers.cend())
                 dropRows(*it);
             return answer;
         case wire::Call::RowRequest:
             answer.ownerData = request.ownerData;
             return answer;
         case wire::Call::GetParams:
-            answer.params = m_providerOutputs.value(request.provider.toLower());
+            answer.params = m_providerOutputs.value(providerKey(request.provider));
             return answer;
         default:
             throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)),
@@ -574,7 +584,7 @@ QString Session::statementTimeText() const
 
 wire::Answer Session::fetchRows(const wire::Request &request)
 {
-    const auto it = m_providers.constFind(request.provider.toLower());
+    const auto it = m_providers.constFind(providerKey(request.provider));
     if (it == m_providers.cend())
         throw Refusal(QStringLiteral("%1 中没有准备好的数据").arg(request.provider));
     const std::shared_ptr<ProvidedRows> rows = *it;
@@ -611,7 +621,7 @@ void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 void Session::leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows)
 {
     for (const QString &provider : providers) {
-        const QString key = provider.toLower();
+        const QString key = providerKey(provider);
         // An open query the provider held ends now, also where other providers shared it.
         if (const auto it = m_providers.constFind(key); it != m_providers.cend() && !(*it)->isWhole())
             dropRows(*it);
