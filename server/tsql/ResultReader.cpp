@@ -250,8 +250,9 @@ qint64 ResultReader::encodeRow(QByteArray &out, QList<StoredCell> *stored)
     const qsizetype firstStored = stored ? stored->size() : 0;
     m_cells.resize(cols);
     for (int i = 0; i < cols; ++i) {
-        const QMetaType::Type type = m_head.types[i];
-        const bool exact = m_head.scales[i] >= 0;
+        // Read without detaching: the head's lists may be shared with the statement's kept head.
+        const QMetaType::Type type = m_head.types.at(i);
+        const bool exact = m_head.scales.at(i) >= 0;
         const bool asStored = !exact && type == QMetaType::UnknownType;
         EncodedCell &cell = m_cells[i];
         cell.converted.clear();
