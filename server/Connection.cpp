@@ -3,7 +3,6 @@
 #include "Messages.h"
 #include "ServerLog.h"
 
-#include <QDateTime>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace server {
@@ -49,6 +49,13 @@ quint32 requestLimit(const ServerLimits &limits)
     return quint32(std::min<qint64>(wire::kMaxRequestSize, limits.maxValueBytes + kRequestOverhead));
 }
 } // namespace
+
+qint64 idleClockMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
                        qintptr socketDescriptor, const QString &peer, ConnectionSecurity security)
@@ -95,7 +102,7 @@ void Connection::start()
     m_sessionTimer->setSingleShot(true);
     connect(m_sessionTimer, &QTimer::timeout, this, [this] {
         // The idle limit runs from the last answer.
-        const qint64 idleLeft = qint64(m_limits.idleSeconds) * 1000 - m_sinceAnswer.elapsed();
+        const qint64 idleLeft = qint64(m_limits.idleSeconds) * 1000 - (idleClockMs() - m_answeredAt);
         if (!m_stopping && m_loggedIn && idleLeft > 0) {
             m_sessionTimer->start(int(idleLeft));
             return;
@@ -122,9 +129,8 @@ void Connection::readFrames()
         return;   // dropped already
     if (!receive())
         return;   // closed
-    QElapsedTimer slice;
-    slice.start();
-    while (answerFrames() && waitsInOwnRead() && slice.elapsed() < kOwnReadSliceMs && readNextRequest()) {
+    const qint64 sliceEnd = idleClockMs() + kOwnReadSliceMs;
+    while (answerFrames() && waitsInOwnRead() && idleClockMs() < sliceEnd && readNextRequest()) {
     }
 }
 
@@ -369,9 +375,9 @@ void Connection::watchSession()
 {
     if (m_stopping)
         return;   // the fetch grace runs instead
-    m_sinceAnswer.start();
+    m_answeredAt = idleClockMs();
     const bool loggedIn = m_session->isLoggedIn();
-    m_idleSince->store(loggedIn ? QDateTime::currentMSecsSinceEpoch() : 0);
+    m_idleSince->store(loggedIn ? m_answeredAt : 0);
     if (loggedIn && !m_loggedIn)
         m_sessionTimer->start(m_limits.idleSeconds * 1000);
     else if (!loggedIn && m_loggedIn)

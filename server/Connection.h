@@ -11,7 +11,6 @@
 #include "Session.h"
 #include "Tls.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
 #include <memory>
@@ -27,6 +26,10 @@ struct ConnectionSecurity {
     bool plainAllowed = true;
 };
 
+// The clock of the idle limits, in milliseconds: a coarse one (a few milliseconds), read
+// without asking the processor's counter, as it is after every answer.
+qint64 idleClockMs();
+
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +37,7 @@ public:
                qintptr socketDescriptor, const QString &peer, ConnectionSecurity security = {});
     ~Connection() override;
 
-    // Since when its logged-in session has waited for a request (ms since the epoch), 0 while
+    // Since when its logged-in session has waited for a request (idleClockMs()), 0 while
     // none is logged in; the server reads it from its own thread when places run short.
     std::shared_ptr<std::atomic<qint64>> idleSince() const { return m_idleSince; }
 
@@ -86,7 +89,7 @@ private:
     bool m_stopping = false;
     bool m_reading = false;   // within readFrames
     qint64 m_rowBytes = 0;   // of answers with rows since the heap was last trimmed
-    QElapsedTimer m_sinceAnswer;
+    qint64 m_answeredAt = 0;   // idleClockMs() at the last answer
     std::shared_ptr<std::atomic<qint64>> m_idleSince = std::make_shared<std::atomic<qint64>>(0);
     QString m_peer;
     const ConnectionSecurity m_security;

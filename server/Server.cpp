@@ -5,7 +5,6 @@
 #include "ServerLog.h"
 #include "Subsystems.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QTcpSocket>
 #include <netinet/in.h>
@@ -133,7 +132,7 @@ void Server::incomingConnection(qintptr socketDescriptor)
 // a working client out.
 bool Server::askIdleSessionToLeave()
 {
-    const qint64 latest = QDateTime::currentMSecsSinceEpoch() - qint64(m_limits.loginSeconds) * 1000;
+    const qint64 latest = idleClockMs() - qint64(m_limits.loginSeconds) * 1000;
     qint64 oldest = 0;
     for (const std::shared_ptr<std::atomic<qint64>> &idle : std::as_const(m_idleSince)) {
         const qint64 since = idle->load();

@@ -557,7 +557,12 @@ void encodeAnswerInto(QByteArray &out, const Answer &a)
 template<typename Message, typename Encode>
 QByteArray framed(const Message &message, Encode encode)
 {
-    QByteArray out(kHeaderSize, '\0');
+    // Room for a small message from the start: grown from the header alone, a short answer
+    // would be moved three times on its way.
+    constexpr qsizetype kSmallMessage = 256;
+    QByteArray out;
+    out.reserve(kSmallMessage);
+    out.resize(kHeaderSize);
     encode(out, message);
     qToBigEndian<quint32>(quint32(out.size() - kHeaderSize), out.data());
     return out;

@@ -71,8 +71,9 @@ void openClientQuery(Session &session, OperationArgs &args)
 wire::DataPacket resultPacket(tsql::ResultSet rows)
 {
     wire::DataPacket packet;
+    packet.fields.reserve(rows.columns.size());
     for (int c = 0; c < rows.columns.size(); ++c) {
-        QMetaType::Type type = c < rows.types.size() ? rows.types[c] : QMetaType::UnknownType;
+        QMetaType::Type type = c < rows.types.size() ? rows.types.at(c) : QMetaType::UnknownType;
         if (type == QMetaType::UnknownType) {
             // The first value tells what the translator could not.
             for (const QVariantList &row : rows.rows)
@@ -82,8 +83,8 @@ wire::DataPacket resultPacket(tsql::ResultSet rows)
                 }
         }
         // an exact column's size is its scale
-        const int scale = c < rows.scales.size() ? rows.scales[c] : -1;
-        packet.fields.append({rows.columns[c], wire::fieldTypeOf(type), scale >= 0 ? scale : 0});
+        const int scale = c < rows.scales.size() ? rows.scales.at(c) : -1;
+        packet.fields.append({rows.columns.at(c), wire::fieldTypeOf(type), scale >= 0 ? scale : 0});
     }
     packet.rows = std::move(rows.rows);
     for (QVariantList &row : packet.rows)

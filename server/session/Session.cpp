@@ -87,6 +87,16 @@ void answerRefusal(QList<wire::Param> &params, int code)
     }
 }
 
+// A provider's name as the session keys it: lower case, without a copy when it is already
+// (the names are ASCII; other letters go the long way).
+QString providerKey(const QString &name)
+{
+    for (const QChar c : name)
+        if ((c >= u'A' && c <= u'Z') || c.unicode() >= 0x80)
+            return name.toLower();
+    return name;
+}
+
 // The owner data that names a procedure's result held open: ["rows", its number].
 const QString kRowsMark = QStringLiteral("rows");
 bool isRowsMark(const QVariant &ownerData)
@@ -424,14 +434,14 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         case wire::Call::GetRecords:
             return fetchRows(request);
         case wire::Call::CloseRows:
-            if (const auto it = m_providers.constFind(request.provider.toLower()); it != m_providers.cend())
+            if (const auto it = m_providers.constFind(providerKey(request.provider)); it != m_providers.cend())
                 dropRows(*it);
             return answer;
         case wire::Call::RowRequest:
             answer.ownerData = request.ownerData;
             return answer;
         case wire::Call::GetParams:
-            answer.params = m_providerOutputs.value(request.provider.toLower());
+            answer.params = m_providerOutputs.value(providerKey(request.provider));
             return answer;
         default:
             throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)),
@@ -640,7 +650,7 @@ QString Session::statementTimeText() const
 
 wire::Answer Session::fetchRows(const wire::Request &request)
 {
-    const auto it = m_providers.constFind(request.provider.toLower());
+    const auto it = m_providers.constFind(providerKey(request.provider));
     if (it == m_providers.cend())
         throw Refusal(QStringLiteral("%1 中没有准备好的数据").arg(request.provider));
     const std::shared_ptr<ProvidedRows> rows = *it;
@@ -677,7 +687,7 @@ void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 void Session::leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows)
 {
     for (const QString &provider : providers) {
-        const QString key = provider.toLower();
+        const QString key = providerKey(provider);
         // An open query the provider held ends now, also where other providers shared it.
         if (const auto it = m_providers.constFind(key); it != m_providers.cend() && !(*it)->isWhole())
             dropRows(*it);

@@ -36,6 +36,10 @@ std::shared_ptr<FileShare> fileShareOf(const QString &path)
 
 constexpr qsizetype kMostCachedStatements = 128;
 
+// The names statements are kept under: the storage's own, and those prepared with no rules.
+const QByteArray kOwnStatements = QByteArrayLiteral("\1");
+const QByteArray kNoRules;
+
 } // namespace
 
 SqliteEngine::SqliteEngine(Database::Connection &shared, const QString &path, bool create) : m_shared(shared)
@@ -75,8 +79,7 @@ SqliteEngine::SqliteEngine(Database::Connection &shared, const QString &path, bo
 
 SqliteEngine::~SqliteEngine()
 {
-    for (SqliteStatement *statement : std::as_const(m_cache))
-        delete statement;
+    dropKeptStatements();
     // The checkpointer stops first when this is the file's last connection, which then
     // folds the log in as it closes.
     sqlite3_wal_hook(m_db, nullptr, nullptr);
@@ -96,10 +99,14 @@ EngineStatement *SqliteEngine::prepare(const QByteArray &sql)
     // must not serve the same text of anyone else.
     const bool own = m_shared.ownStatements > 0;
     const bool keep = own || !m_authorizer || !m_authorizerName.isEmpty();
-    const QByteArray key = own ? '\1' + sql : m_authorizer ? m_authorizerName + '\0' + sql : sql;
+    const QByteArray &rules = own ? kOwnStatements : m_authorizer ? m_authorizerName : kNoRules;
     if (keep) {
-        if (SqliteStatement *kept = m_cache.take(key))
-            return kept;
+        if (const auto under = m_cache.constFind(rules); under != m_cache.cend()) {
+            if (SqliteStatement *kept = under->value(sql); kept && !kept->m_inUse) {
+                kept->m_inUse = true;
+                return kept;
+            }
+        }
     }
     m_schemaStatement = false;
     sqlite3_stmt *statement = nullptr;
@@ -107,26 +114,52 @@ EngineStatement *SqliteEngine::prepare(const QByteArray &sql)
         fail();
     if (!statement)
         throw DbError(QStringLiteral("empty statement"));
-    return new SqliteStatement(*this, statement, keep ? key : QByteArray());
+    auto *made = new SqliteStatement(*this, statement);
+    if (keep)
+        keepStatement(rules, sql, made);
+    return made;
+}
+
+void SqliteEngine::keepStatement(const QByteArray &rules, const QByteArray &sql, SqliteStatement *statement)
+{
+    // Full: start again, so that a stream of one-off texts cannot keep out the ones that
+    // repeat.
+    if (m_cachedCount >= kMostCachedStatements)
+        dropKeptStatements();
+    QHash<QByteArray, SqliteStatement *> &under = m_cache[rules];
+    if (under.contains(sql))
+        return;   // the kept one is in use: this one goes when done with
+    under.insert(sql, statement);
+    statement->m_kept = true;
+    statement->m_inUse = true;
+    ++m_cachedCount;
+}
+
+// Those in use are left to their users, who finish them.
+void SqliteEngine::dropKeptStatements()
+{
+    for (const QHash<QByteArray, SqliteStatement *> &under : std::as_const(m_cache)) {
+        for (SqliteStatement *statement : under) {
+            if (statement->m_inUse)
+                statement->m_kept = false;
+            else
+                delete statement;
+        }
+    }
+    m_cache.clear();
+    m_cachedCount = 0;
 }
 
 void SqliteEngine::finish(EngineStatement *done)
 {
     auto *statement = static_cast<SqliteStatement *>(done);
-    if (statement->m_cacheKey.isEmpty() || m_cache.contains(statement->m_cacheKey)) {
+    if (!statement->m_kept) {
         delete statement;
         return;
     }
-    // Full: start again, so that a stream of one-off texts cannot keep out the ones that
-    // repeat.
-    if (m_cache.size() >= kMostCachedStatements) {
-        for (SqliteStatement *kept : std::as_const(m_cache))
-            delete kept;
-        m_cache.clear();
-    }
     sqlite3_reset(statement->m_stmt);
     sqlite3_clear_bindings(statement->m_stmt);
-    m_cache.insert(statement->m_cacheKey, statement);
+    statement->m_inUse = false;
 }
 
 void SqliteEngine::executeScript(const QString &sql)

@@ -24,9 +24,8 @@ class SqliteEngine;
 
 class SqliteStatement final : public EngineStatement {
 public:
-    // The statement is prepared; kept under cacheKey afterwards unless that is empty.
-    SqliteStatement(SqliteEngine &engine, sqlite3_stmt *statement, const QByteArray &cacheKey)
-        : m_engine(engine), m_stmt(statement), m_cacheKey(cacheKey) {}
+    // The statement is prepared.
+    SqliteStatement(SqliteEngine &engine, sqlite3_stmt *statement) : m_engine(engine), m_stmt(statement) {}
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -52,7 +51,8 @@ private:
     friend class SqliteEngine;
     SqliteEngine &m_engine;
     sqlite3_stmt *m_stmt;
-    QByteArray m_cacheKey;   // the text it is kept under afterwards; empty: not kept
+    bool m_kept = false;    // in the engine's cache, which keeps it when done with
+    bool m_inUse = false;   // handed out, not done with yet
 };
 
 class SqliteEngine final : public DatabaseEngine {
@@ -138,6 +138,8 @@ private:
     void installAuthorizer();
     // BEGIN, COMMIT and the savepoints run on every request: prepared once per connection.
     void runKept(const char *sql);
+    void keepStatement(const QByteArray &rules, const QByteArray &sql, SqliteStatement *statement);
+    void dropKeptStatements();
     void releaseWriteLock();
 
     Database::Connection &m_shared;
@@ -150,9 +152,11 @@ private:
     bool m_engineGuarded = false;
     bool m_schemaStatement = false;   // the statement being prepared changes the schema
     // Statements kept for the next use of the same text (the server's own statements and
-    // the clients' queries repeat on every request), under the name of the authorizer they
-    // were prepared under; none prepared under an unnamed one.
-    QHash<QByteArray, SqliteStatement *> m_cache;
+    // the clients' queries repeat on every request), by the name of the authorizer they
+    // were prepared under, then by text; none prepared under an unnamed one. A kept
+    // statement stays in it while in use.
+    QHash<QByteArray, QHash<QByteArray, SqliteStatement *>> m_cache;
+    qsizetype m_cachedCount = 0;
     // What the connections of one file in this process share (see fileShareOf).
     std::shared_ptr<FileShare> m_file;
     QMutex *m_writeLock = nullptr;   // held from the outermost BEGIN to COMMIT or ROLLBACK

@@ -138,13 +138,21 @@ qsizetype encodedSize(const QVariant &v)
 } // namespace
 
 ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const QList<SqlType> &types,
-                           ResultLimits limits, const server::Database &db, const QList<DboColumn> &dboColumns)
+                           ResultLimits limits, const server::Database &db, const QList<DboColumn> &dboColumns,
+                           const KeptHead *kept)
     : m_statement(std::move(statement)), m_db(db), m_limits(limits)
 {
     server::Statement &st = *m_statement;
     const int cols = st.columnCount();
     if (!dboColumns.isEmpty()) m_dboFunctions.resize(cols);
     for (const DboColumn &c : dboColumns) m_dboFunctions[c.column] = c.function;
+    if (const ResultHead *known = kept ? kept->get() : nullptr; known && known->columns.size() == cols) {
+        m_head.columns = known->columns;
+        m_head.types = known->types;
+        m_head.scales = known->scales;
+        m_unsettled = known->unsettled;
+        return;
+    }
     const bool typed = types.size() == cols;
     m_head.columns.reserve(cols);
     m_head.scales.reserve(cols);
@@ -163,6 +171,7 @@ ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const Q
                                                        : declaredType(decl));
         if (m_head.types.last() == QMetaType::UnknownType) m_unsettled << i;
     }
+    if (kept) kept->keep(std::make_unique<ResultHead>(ResultHead{m_head.columns, m_head.types, m_head.scales, m_unsettled}));
 }
 
 bool ResultReader::computed(int column) const
@@ -241,8 +250,9 @@ qint64 ResultReader::encodeRow(QByteArray &out, QList<StoredCell> *stored)
     const qsizetype firstStored = stored ? stored->size() : 0;
     m_cells.resize(cols);
     for (int i = 0; i < cols; ++i) {
-        const QMetaType::Type type = m_head.types[i];
-        const bool exact = m_head.scales[i] >= 0;
+        // Read without detaching: the head's lists may be shared with the statement's kept head.
+        const QMetaType::Type type = m_head.types.at(i);
+        const bool exact = m_head.scales.at(i) >= 0;
         const bool asStored = !exact && type == QMetaType::UnknownType;
         EncodedCell &cell = m_cells[i];
         cell.converted.clear();

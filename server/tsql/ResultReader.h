@@ -18,9 +18,10 @@ namespace tsql {
 class ResultReader : public RowCursor {
 public:
     // `types`: the translator's type of each column, when it knows them all; `dboColumns`:
-    // the columns computed by the server's functions of `db` from the arguments they carry.
+    // the columns computed by the server's functions of `db` from the arguments they carry;
+    // `kept`: where the statement keeps its head, taken from there when a run kept it.
     ResultReader(std::unique_ptr<server::Statement> statement, const QList<SqlType> &types, ResultLimits limits,
-                 const server::Database &db, const QList<DboColumn> &dboColumns);
+                 const server::Database &db, const QList<DboColumn> &dboColumns, const KeptHead *kept = nullptr);
 
     // The column names, types and scales, without rows. The type of a column that neither
     // the translator nor a declaration tells is settled by the values of the first window.

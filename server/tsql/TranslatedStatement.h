@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QMetaType>
 #include <QVariantList>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace tsql {
@@ -35,6 +38,42 @@ struct DboValue {
     bool operator==(const DboValue &) const = default;
 };
 
+// The head of a query's result: its columns' names, types and scales as the database
+// describes them, before the first window settles the types it leaves open.
+struct ResultHead {
+    QStringList columns;
+    QList<QMetaType::Type> types;   // best known type of each column (Decimal for exact ones)
+    QList<int> scales;              // the scale of each exact column, -1 for the others
+    QList<int> unsettled;           // the columns whose type the first window decides
+};
+
+// A statement's result head, kept once a run read it: the same text on the same tables has
+// the same head, so later runs (of any session: they share the translation) take it
+// from here instead of asking the database column by column. A copy starts empty.
+class KeptHead {
+public:
+    KeptHead() = default;
+    KeptHead(const KeptHead &) {}
+    KeptHead &operator=(const KeptHead &)
+    {
+        delete m_head.exchange(nullptr);
+        return *this;
+    }
+    ~KeptHead() { delete m_head.load(); }
+
+    const ResultHead *get() const { return m_head.load(std::memory_order_acquire); }
+    // Keeps the head unless another run kept one first.
+    void keep(std::unique_ptr<ResultHead> head) const
+    {
+        const ResultHead *none = nullptr;
+        if (m_head.compare_exchange_strong(none, head.get(), std::memory_order_acq_rel))
+            head.release();
+    }
+
+private:
+    mutable std::atomic<const ResultHead *> m_head{nullptr};
+};
+
 struct Statement {
     enum Kind {
         Query,    // SELECT: rows
@@ -54,6 +93,7 @@ struct Statement {
     QList<SqlType> columns;       // Query: the type of each column, when all are known
     QList<DboColumn> dboColumns;  // Query: the columns the reader computes
     QList<DboValue> dboValues;    // the values the server computes before sql runs
+    KeptHead head;                // Query: its result's head, once a run read it
     bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec
     QVariantList args;            // Exec

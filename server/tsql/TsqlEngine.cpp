@@ -218,7 +218,7 @@ public:
     void stream(const Statement &s)
     {
         try {
-            auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits, m_db, s.dboColumns);
+            auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits, m_db, s.dboColumns, keptHead(s));
             if (s.answer) {
                 QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
                 ResultSet rs = reader->head();
@@ -287,7 +287,7 @@ private:
     {
         switch (s.kind) {
         case Statement::Query: {
-            ResultSet rows = query(s, s.columns);
+            ResultSet rows = query(s, s.columns, keptHead(s));
             m_rowcount = rows.rows.size();
             answerRows(s, std::move(rows));
             break;
@@ -364,23 +364,31 @@ private:
             refuse(false, QStringLiteral("not authorized"));
     }
 
-    // `types`: the translator's type of each column, when it knows them all.
-    ResultSet query(const Statement &s, const QList<SqlType> &types = {})
+    // `types`: the translator's type of each column, when it knows them all; `kept`: where
+    // the head of the result is kept.
+    ResultSet query(const Statement &s, const QList<SqlType> &types = {}, const KeptHead *kept = nullptr)
     {
         try {
-            return select(s, types);
+            return select(s, types, kept);
         } catch (const server::DbError &e) {
             fail(e);
         }
     }
 
-    ResultSet select(const Statement &s, const QList<SqlType> &types)
+    ResultSet select(const Statement &s, const QList<SqlType> &types, const KeptHead *kept)
     {
-        ResultReader reader(prepare(s), types, m_limits, m_db, s.dboColumns);
+        ResultReader reader(prepare(s), types, m_limits, m_db, s.dboColumns, kept);
         QList<QVariantList> rows = reader.next(0, 0);
         ResultSet rs = reader.head();
         rs.rows = std::move(rows);
         return rs;
+    }
+
+    // A query's head is the same at every run, but where values the server binds (the dbo.
+    // functions' answers) may give PostgreSQL's parameters, and so the columns, other types.
+    static const KeptHead *keptHead(const Statement &s)
+    {
+        return s.dboValues.isEmpty() ? &s.head : nullptr;
     }
 
     std::unique_ptr<server::Statement> prepare(const Statement &s) const

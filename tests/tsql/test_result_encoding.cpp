@@ -26,10 +26,12 @@ protected:
                   " FROM n;");
     }
 
-    std::unique_ptr<tsql::ResultReader> reader(const char *sql, const QList<tsql::SqlType> &types) const
+    std::unique_ptr<tsql::ResultReader> reader(const char *sql, const QList<tsql::SqlType> &types,
+                                               const tsql::KeptHead *kept = nullptr) const
     {
         return std::make_unique<tsql::ResultReader>(std::make_unique<server::Statement>(db.db, QByteArray(sql)),
-                                                    types, tsql::ResultLimits{}, db.db, QList<tsql::DboColumn>{});
+                                                    types, tsql::ResultLimits{}, db.db, QList<tsql::DboColumn>{},
+                                                    kept);
     }
 
     TsqlDb db;
@@ -105,6 +107,32 @@ TEST_F(ResultEncoding, FirstWindowConvertsMixedOpenColumns)
         w.text(QString::fromLatin1(text));
     }
     EXPECT_EQ(out.toHex().toStdString(), expected.toHex().toStdString());
+}
+
+// A statement keeps the head its first run read and later runs take it; the types a run's
+// first window settles stay that run's own: a loose column whose values changed is typed
+// by its new values.
+TEST_F(ResultEncoding, LaterRunsTakeTheKeptHeadAndSettleTheirOwnTypes)
+{
+    const char *sql = "SELECT Id, Amount, Loose FROM Lines WHERE Id = 3";
+    const QList<tsql::SqlType> types{tsql::SqlType::unknown(), tsql::SqlType::exact(18, 2), tsql::SqlType::unknown()};
+    tsql::KeptHead kept;
+    for (const char *change : {"", "UPDATE Lines SET Loose = 'v3' WHERE Id = 3"}) {
+        SCOPED_TRACE(change);
+        if (*change)
+            db.plain(change);
+        auto run = reader(sql, types, &kept);
+        auto fresh = reader(sql, types);
+        EXPECT_EQ(run->next(10, 0), fresh->next(10, 0));
+        ASSERT_NE(kept.get(), nullptr);
+        EXPECT_EQ(run->head().columns, fresh->head().columns);
+        EXPECT_EQ(run->head().types, fresh->head().types);
+        EXPECT_EQ(run->head().scales, fresh->head().scales);
+    }
+    // The head kept is the first run's, before its window settled anything.
+    auto fresh = reader(sql, types);
+    EXPECT_EQ(kept.get()->columns, fresh->head().columns);
+    EXPECT_EQ(kept.get()->types, fresh->head().types);
 }
 
 } // namespace
