@@ -1,0 +1,111 @@
+#include "CashFlowRows.h"
+
+#include "CashFlowPreparation.h"
+#include "Database.h"
+
+namespace server {
+
+namespace {
+
+constexpr qint64 kUnassigned = 0;   // the ItemID of a voucher no rule covers
+
+Decimal zero()
+{
+    return Decimal(0, Decimal::kMoneyScale);
+}
+
+QVariant bound(const Decimal &value)
+{
+    return QVariant::fromValue(value.rescaled(Decimal::kMoneyScale));
+}
+
+// The rows of assigned vouchers; the voucher's date is copied from its head as stored, so
+// that a span picks the same vouchers from the rows as from the heads.
+void insertRows(const Database &db, const QHash<qint64, VoucherCashFlowAssignment> &assigned)
+{
+    const QString insert = QStringLiteral("INSERT INTO CashFlowAssigned (BillID, ItemID, \"DATE\", input, output) "
+                                          "SELECT ?, ?, \"DATE\", ?, ? FROM AAAAAHR WHERE BillID = ?");
+    for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+        if (!it->rows) {
+            db.execute(insert, {it.key(), kUnassigned, bound(zero()), bound(zero()), it.key()});
+            continue;
+        }
+        for (const CashFlowRow &row : *it->rows)
+            db.execute(insert, {it.key(), row.item, bound(row.input), bound(row.output), it.key()});
+    }
+}
+
+void setCurrent(const Database &db)
+{
+    db.execute(QStringLiteral("UPDATE CashFlowAssignedState SET Stale = 0"));
+}
+
+} // namespace
+
+bool cashFlowRowsCurrent(const Database &db)
+{
+    return db.query(QStringLiteral("SELECT Stale FROM CashFlowAssignedState")).rows.value(0).value(0).toInt() == 0;
+}
+
+void storeCashFlowRows(const Database &db, qint64 billId)
+{
+    if (!cashFlowRowsCurrent(db))
+        return rebuildCashFlowRows(db);
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM CashFlowAssigned WHERE BillID = ?"), {billId});
+    insertRows(db, assignCashFlow(db, {QString(), QString(), true, billId}));
+}
+
+void rebuildCashFlowRows(const Database &db)
+{
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM CashFlowAssigned"));
+    insertRows(db, assignCashFlow(db, {QString(), QString(), true, 0}));
+    setCurrent(db);
+}
+
+void rebuildStaleCashFlowRows(const Database &db)
+{
+    if (!cashFlowRowsCurrent(db))
+        rebuildCashFlowRows(db);
+}
+
+CashFlowSums postedCashFlow(const Database &db, const QString &firstDay, const QString &lastDay)
+{
+    CashFlowSums out;
+    const auto add = [&](qint64 item, const Decimal &input, const Decimal &output) {
+        auto sums = out.byItem.find(item);
+        if (sums == out.byItem.end())
+            sums = out.byItem.insert(item, {zero(), zero()});
+        sums->first = sums->first + input;
+        sums->second = sums->second + output;
+    };
+    if (!cashFlowRowsCurrent(db)) {
+        for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {firstDay, lastDay, true, 0})) {
+            if (!a.rows)
+                ++out.unassigned;
+            for (const CashFlowRow &row : a.rows.value_or(QList<CashFlowRow>{}))
+                add(row.item, row.input, row.output);
+        }
+        return out;
+    }
+    QString where;
+    QVariantList binds;
+    if (!firstDay.isEmpty() || !lastDay.isEmpty()) {
+        where = QStringLiteral(" WHERE \"DATE\" >= ? AND \"DATE\" <= ?");
+        binds << firstDay << lastDay;
+    }
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT ItemID, count(*), sum(input), sum(output) FROM CashFlowAssigned%1 GROUP BY ItemID")
+                      .arg(where),
+                  binds)
+             .rows) {
+        if (r[0].toLongLong() == kUnassigned)
+            out.unassigned += r[1].toLongLong();
+        else
+            add(r[0].toLongLong(), exactValue(r[2], Decimal::kMoneyScale), exactValue(r[3], Decimal::kMoneyScale));
+    }
+    return out;
+}
+
+} // namespace server
