@@ -55,9 +55,9 @@ int dataColumns(int kind)
 }
 
 // The statements a call reads, each computed once: the subjects' figures are read once for
-// all of them, the vouchers' cash flow once a month or year and only for statements that read
-// it, so that a window asking for every item of every month reads the books a few times, not
-// once per item and month.
+// all of them, the vouchers' cash flow once for the year (each month sums the days of its
+// dates) and only for statements that read it, so that a window asking for every item of
+// every month reads the books a few times, not once per item and month.
 class Statements
 {
 public:
@@ -89,9 +89,11 @@ private:
         auto found = withCashFlow_.find(rangeKey);
         if (found == withCashFlow_.end()) {
             found = withCashFlow_.insert(rangeKey, subjects_);
+            if (amounts && !cashFlow_)
+                cashFlow_.emplace(db_);
             const PeriodDates dates = periodDates(db_, month);
-            found->readCashFlow(db_, amounts ? postedCashFlow(db_, yearMode ? QString() : dates.start,
-                                                              yearMode ? QString() : dates.end)
+            found->readCashFlow(db_, amounts ? cashFlow_->between(yearMode ? QString() : dates.start,
+                                                                  yearMode ? QString() : dates.end)
                                                    .byItem
                                              : QHash<qint64, std::pair<Decimal, Decimal>>{});
         }
@@ -102,6 +104,7 @@ private:
     BookStatementFigures subjects_;
     bool subjectsRead_ = false;
     QHash<int, BookStatementFigures> withCashFlow_;   // by month (0 the year) and whether with amounts
+    std::optional<PostedCashFlowByDay> cashFlow_;      // read once for every month's
     QHash<int, QList<QStringList>> definitions_;
     QHash<int, QList<QStringList>> values_;
 };

@@ -35,6 +35,15 @@ void insertRows(const Database &db, const QHash<qint64, VoucherCashFlowAssignmen
     }
 }
 
+void add(CashFlowSums &out, qint64 item, const Decimal &input, const Decimal &output)
+{
+    auto sums = out.byItem.find(item);
+    if (sums == out.byItem.end())
+        sums = out.byItem.insert(item, {zero(), zero()});
+    sums->first = sums->first + input;
+    sums->second = sums->second + output;
+}
+
 void setCurrent(const Database &db)
 {
     db.execute(QStringLiteral("UPDATE CashFlowAssignedState SET Stale = 0"));
@@ -73,19 +82,12 @@ void rebuildStaleCashFlowRows(const Database &db)
 CashFlowSums postedCashFlow(const Database &db, const QString &firstDay, const QString &lastDay)
 {
     CashFlowSums out;
-    const auto add = [&](qint64 item, const Decimal &input, const Decimal &output) {
-        auto sums = out.byItem.find(item);
-        if (sums == out.byItem.end())
-            sums = out.byItem.insert(item, {zero(), zero()});
-        sums->first = sums->first + input;
-        sums->second = sums->second + output;
-    };
     if (!cashFlowRowsCurrent(db)) {
         for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {firstDay, lastDay, true, 0})) {
             if (!a.rows)
                 ++out.unassigned;
             for (const CashFlowRow &row : a.rows.value_or(QList<CashFlowRow>{}))
-                add(row.item, row.input, row.output);
+                add(out, row.item, row.input, row.output);
         }
         return out;
     }
@@ -103,7 +105,41 @@ CashFlowSums postedCashFlow(const Database &db, const QString &firstDay, const Q
         if (r[0].toLongLong() == kUnassigned)
             out.unassigned += r[1].toLongLong();
         else
-            add(r[0].toLongLong(), exactValue(r[2], Decimal::kMoneyScale), exactValue(r[3], Decimal::kMoneyScale));
+            add(out, r[0].toLongLong(), exactValue(r[2], Decimal::kMoneyScale), exactValue(r[3], Decimal::kMoneyScale));
+    }
+    return out;
+}
+
+PostedCashFlowByDay::PostedCashFlowByDay(const Database &db) : m_db(db), m_current(cashFlowRowsCurrent(db))
+{
+    if (!m_current)
+        return;
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT \"DATE\", ItemID, count(*), sum(input), sum(output) FROM CashFlowAssigned "
+                                 "GROUP BY \"DATE\", ItemID"))
+             .rows) {
+        // Dates compare as the column's collation has them: trailing blanks do not count.
+        QString date = r[0].toString();
+        while (date.endsWith(QLatin1Char(' ')))
+            date.chop(1);
+        m_days << Day{date, r[1].toLongLong(), r[2].toLongLong(), exactValue(r[3], Decimal::kMoneyScale),
+                      exactValue(r[4], Decimal::kMoneyScale)};
+    }
+}
+
+CashFlowSums PostedCashFlowByDay::between(const QString &firstDay, const QString &lastDay) const
+{
+    if (!m_current)
+        return postedCashFlow(m_db, firstDay, lastDay);
+    const bool wholeYear = firstDay.isEmpty() && lastDay.isEmpty();
+    CashFlowSums out;
+    for (const Day &day : m_days) {
+        if (!wholeYear && (day.date < firstDay || day.date > lastDay))
+            continue;
+        if (day.item == kUnassigned)
+            out.unassigned += day.vouchers;
+        else
+            add(out, day.item, day.input, day.output);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "Decimal.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <utility>
 
@@ -37,5 +38,24 @@ struct CashFlowSums {
 // The posted vouchers' cash flow dated from the first to the last day ("YYYY-MM-DD"; both
 // empty: every date), from the stored rows, or from the vouchers while the rows are stale.
 CashFlowSums postedCashFlow(const Database &db, const QString &firstDay, const QString &lastDay);
+
+// The same for many spans of one transaction (a window that asks for every month and the
+// year): the rows read once, summed by day and item.
+class PostedCashFlowByDay {
+public:
+    explicit PostedCashFlowByDay(const Database &db);
+    CashFlowSums between(const QString &firstDay, const QString &lastDay) const;
+
+private:
+    struct Day {
+        QString date;
+        qint64 item = 0;
+        qint64 vouchers = 0;
+        Decimal input, output;
+    };
+    const Database &m_db;
+    bool m_current = false;
+    QList<Day> m_days;
+};
 
 } // namespace server

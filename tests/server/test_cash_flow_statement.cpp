@@ -503,6 +503,8 @@ TEST_F(CashFlowStatement, StoredCashFlowRowsAlwaysGiveTheAssignmentsFigures)
                 }
             }
             EXPECT_EQ(byItem(server::postedCashFlow(db, first, last)), byItem(pass)) << first.toStdString() << ".." << last.toStdString();
+            EXPECT_EQ(byItem(server::PostedCashFlowByDay(db).between(first, last)), byItem(pass))
+                << "by day, " << first.toStdString() << ".." << last.toStdString();
         }
     };
 
@@ -563,6 +565,8 @@ TEST_F(CashFlowStatement, StoredCashFlowRowsAlwaysGiveTheAssignmentsFigures)
     onFile(QStringLiteral("UPDATE AAAAAHR SET \"DATE\" = '%1' WHERE BillID = %2").arg(dayIn(1, 15)).arg(payment));
     EXPECT_FALSE(server::cashFlowRowsCurrent(db));
     EXPECT_EQ(byItem(server::postedCashFlow(db, dayIn(1, 12), dayIn(1, 28)))[itemId(QStringLiteral("0104"))],
+              amounts(Decimal(0, 2), Decimal(300, 0)));
+    EXPECT_EQ(byItem(server::PostedCashFlowByDay(db).between(dayIn(1, 12), dayIn(1, 28)))[itemId(QStringLiteral("0104"))],
               amounts(Decimal(0, 2), Decimal(300, 0)));
     postVoucher(dayIn(1, 21), {{cash, 10, 0}, {sales, 0, 10}});
     same("built anew by the next posting");

@@ -23,7 +23,8 @@ CREATE TABLE CashFlowAssigned (
     output  MONEY   NOT NULL DEFAULT 0,
     PRIMARY KEY (BillID, ItemID)
 );
-CREATE INDEX CashFlowAssigned_Date ON CashFlowAssigned ("DATE");
+-- A span's sums read from the index alone.
+CREATE INDEX CashFlowAssigned_Date ON CashFlowAssigned ("DATE", ItemID, input, output);
 
 -- Stale = 1 when a change the server does not follow voucher by voucher (the items, a
 -- subject's cash mark or code, posted vouchers' lines or dates written on another road, a
