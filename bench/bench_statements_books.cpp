@@ -4,7 +4,8 @@
 // beside the trial balance of the same file, the session's figures prepared as the
 // statement window prepares them, and the cash-flow statement's items of the year and of a
 // month from the kept cash-flow rows, paired round by round with the same worked out from
-// every voucher (the rows marked stale, the road every statement took before they were kept). With --backend postgresql the set is a database of a
+// every voucher (the rows marked stale, the road every statement took before they were kept),
+// and what keeping one voucher's rows adds to its posting. With --backend postgresql the set is a database of a
 // throw-away PostgreSQL cluster.
 //
 //   build/release/bench/bench_statements_books [--backend sqlite|postgresql|both, default sqlite]
@@ -12,6 +13,7 @@
 #include "BenchBackends.h"
 #include "BenchMain.h"
 #include "BookBenchServer.h"
+#include "CashFlowRows.h"
 #include "PairedRounds.h"
 #include "PostedYear.h"
 #include "StatementDefinitions.h"
@@ -139,6 +141,21 @@ void BM_CashFlowStatement(benchmark::State &state, const BenchBackend &backend)
     rounds.Report(state);
 }
 
+// One posted cash voucher's rows written anew, as its posting writes them, in a transaction
+// taken back.
+void BM_KeepOneVouchersRows(benchmark::State &state, const BenchBackend &backend)
+{
+    Bench &b = bench(backend);
+    const qint64 voucher =
+        b.file.query(QStringLiteral("SELECT BillID FROM CashFlowAssigned ORDER BY BillID LIMIT 1 OFFSET 5000")).rows.value(0).value(0).toLongLong();
+    if (voucher == 0)
+        state.SkipWithError("no kept rows");
+    for (auto _ : state) {
+        server::Transaction write(b.file, server::Transaction::Write);
+        server::storeCashFlowRows(b.file, voucher);
+    }
+}
+
 void BM_TrialBalance(benchmark::State &state, const BenchBackend &backend)
 {
     Bench &b = bench(backend);
@@ -161,6 +178,7 @@ int main(int argc, char **argv)
         {"BM_PrepareAndReadSubjects", BM_PrepareAndReadSubjects},
         {"BM_TrialBalance", BM_TrialBalance},
         {"BM_CashFlowStatement", BM_CashFlowStatement},
+        {"BM_KeepOneVouchersRows", BM_KeepOneVouchersRows},
     };
     for (const auto &[name, function] : benchmarks)
         for (const BenchBackend &backend : backends) {
