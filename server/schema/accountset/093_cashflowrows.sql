@@ -50,28 +50,30 @@ BEGIN SELECT RAISE(ABORT, '现金流量分配状态由服务器维护'); END;
 CREATE TRIGGER CashFlowAssignedState_delete BEFORE DELETE ON CashFlowAssignedState
 BEGIN SELECT RAISE(ABORT, '现金流量分配状态由服务器维护'); END;
 
--- What the assignment reads besides a voucher's own posting and split.
+-- What the assignment reads besides a voucher's own posting and split. A mark already set is
+-- left alone: on PostgreSQL a row updated once per line of a large delete would grow a chain
+-- of versions that each later update walks.
 CREATE TRIGGER AAAAAGJ_cashflowrows_insert AFTER INSERT ON AAAAAGJ
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAGJ_cashflowrows_update AFTER UPDATE OF CodeName, NodeSum, Direction ON AAAAAGJ
     WHEN OLD.CodeName IS NOT NEW.CodeName OR OLD.NodeSum IS NOT NEW.NodeSum OR OLD.Direction IS NOT NEW.Direction
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAGJ_cashflowrows_delete AFTER DELETE ON AAAAAGJ
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAGE_cashflowrows_update AFTER UPDATE OF CodeName, CheckMoneySpare ON AAAAAGE
     WHEN OLD.CodeName IS NOT NEW.CodeName OR OLD.CheckMoneySpare IS NOT NEW.CheckMoneySpare
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAHR_cashflowrows_insert AFTER INSERT ON AAAAAHR WHEN NEW.ACCOUNTE <> ''
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAHR_cashflowrows_update AFTER UPDATE OF "DATE", Draft ON AAAAAHR
     WHEN (OLD.ACCOUNTE <> '' OR NEW.ACCOUNTE <> '') AND (OLD."DATE" IS NOT NEW."DATE" OR OLD.Draft IS NOT NEW.Draft)
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAHO_cashflowrows_insert AFTER INSERT ON AAAAAHO
     WHEN EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = NEW.BillID AND ACCOUNTE <> '')
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAHO_cashflowrows_update AFTER UPDATE OF BillID, AccountID, DEBITTOTAL, LENDTOTAL ON AAAAAHO
     WHEN EXISTS (SELECT 1 FROM AAAAAHR WHERE (BillID = OLD.BillID OR BillID = NEW.BillID) AND ACCOUNTE <> '')
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
 CREATE TRIGGER AAAAAHO_cashflowrows_delete AFTER DELETE ON AAAAAHO
     WHEN EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = OLD.BillID AND ACCOUNTE <> '')
-BEGIN UPDATE CashFlowAssignedState SET Stale = 1; END;
+BEGIN UPDATE CashFlowAssignedState SET Stale = 1 WHERE Stale = 0; END;
