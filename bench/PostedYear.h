@@ -4,6 +4,7 @@
 // benchmark is its own program.
 
 #include "BenchFill.h"
+#include "CashFlowRows.h"
 #include "Database.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ struct PostedYear {
 
 // lines posted lines in four-line vouchers over 2026: a fifth of them on the subject over the
 // year, bankLines on the bank in period 3, the rest spread over the leaves; posted into the
-// period balance table as posting does. One script for both engines: only the numbers'
+// period balance table and the cash-flow rows as posting does. One script for both engines: only the numbers'
 // source and money's form differ.
 inline PostedYear fillPostedYear(server::Database &db, int lines, int bankLines)
 {
@@ -64,6 +65,7 @@ inline PostedYear fillPostedYear(server::Database &db, int lines, int bankLines)
             "DROP TABLE leaf;")
             .arg(year.bank, year.subject)
             .arg(bankLines));
+    server::rebuildCashFlowRows(db);
     // The planner's statistics, as autovacuum would gather them soon after such a load.
     if (db.engine() == server::Database::Engine::PostgreSQL)
         db.executeScript(QStringLiteral("ANALYZE"));

@@ -1,8 +1,11 @@
 // Statements over the books end to end over loopback against VornServerAll in a process of
 // its own: the balance sheet and the profit statement of a 500,000-line year computed on the
 // server (ComputeStatement: the figures of every subject from the books, then every cell),
-// beside the trial balance of the same file, and the session's figures prepared as the
-// statement window prepares them. With --backend postgresql the set is a database of a
+// beside the trial balance of the same file, the session's figures prepared as the
+// statement window prepares them, and the cash-flow statement's items of the year and of a
+// month from the kept cash-flow rows, paired round by round with the same worked out from
+// every voucher (the rows marked stale, the road every statement took before they were kept),
+// and what keeping one voucher's rows adds to its posting. With --backend postgresql the set is a database of a
 // throw-away PostgreSQL cluster.
 //
 //   build/release/bench/bench_statements_books [--backend sqlite|postgresql|both, default sqlite]
@@ -10,10 +13,13 @@
 #include "BenchBackends.h"
 #include "BenchMain.h"
 #include "BookBenchServer.h"
+#include "CashFlowRows.h"
+#include "PairedRounds.h"
 #include "PostedYear.h"
 #include "StatementDefinitions.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <map>
 #include <memory>
 
@@ -93,6 +99,63 @@ void BM_PrepareAndReadSubjects(benchmark::State &state, const BenchBackend &back
     }
 }
 
+// The cash-flow items of the year and of June as the statement window prepares them; the rows
+// of both, for the two roads to be compared.
+QList<QVariantList> cashFlowItems(Bench &b)
+{
+    QList<QVariantList> rows;
+    for (const auto &[first, last] : {std::pair(QString(), QString()), std::pair(QStringLiteral("2026-06-01"), QStringLiteral("2026-06-30"))}) {
+        b.client.invoke(QStringLiteral("PrepareCashFlowAmounts"), {{"FirstDay", first}, {"LastDay", last}});
+        b.client.invoke(QStringLiteral("PrepareStatementCashFlowItems"), {});
+        rows += b.client.dataRequest(QStringLiteral("QueryProvider")).rows;
+    }
+    return rows;
+}
+
+void markCashFlowRows(Bench &b, bool stale)
+{
+    server::ServerWrite serverRows(b.file);
+    b.file.execute(QStringLiteral("UPDATE CashFlowAssignedState SET Stale = ?"), {stale ? 1 : 0});
+}
+
+void BM_CashFlowStatement(benchmark::State &state, const BenchBackend &backend)
+{
+    Bench &b = bench(backend);
+    PairedRounds rounds;
+    const auto timed = [&](bool stale, QList<QVariantList> &rows) {
+        markCashFlowRows(b, stale);
+        QElapsedTimer clock;
+        clock.start();
+        rows = cashFlowItems(b);
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    for (auto _ : state) {
+        QList<QVariantList> stored, workedOut;
+        const double ours = timed(false, stored), anchor = timed(true, workedOut);
+        state.SetIterationTime(ours / 1000);
+        rounds.Add(ours, anchor);
+        if (stored != workedOut || stored.isEmpty())
+            state.SkipWithError("the kept rows and the vouchers give other figures");
+    }
+    markCashFlowRows(b, false);
+    rounds.Report(state);
+}
+
+// One posted cash voucher's rows written anew, as its posting writes them, in a transaction
+// taken back.
+void BM_KeepOneVouchersRows(benchmark::State &state, const BenchBackend &backend)
+{
+    Bench &b = bench(backend);
+    const qint64 voucher =
+        b.file.query(QStringLiteral("SELECT BillID FROM CashFlowAssigned ORDER BY BillID LIMIT 1 OFFSET 5000")).rows.value(0).value(0).toLongLong();
+    if (voucher == 0)
+        state.SkipWithError("no kept rows");
+    for (auto _ : state) {
+        server::Transaction write(b.file, server::Transaction::Write);
+        server::storeCashFlowRows(b.file, voucher);
+    }
+}
+
 void BM_TrialBalance(benchmark::State &state, const BenchBackend &backend)
 {
     Bench &b = bench(backend);
@@ -114,10 +177,15 @@ int main(int argc, char **argv)
         {"BM_ProfitStatement", BM_ProfitStatement},
         {"BM_PrepareAndReadSubjects", BM_PrepareAndReadSubjects},
         {"BM_TrialBalance", BM_TrialBalance},
+        {"BM_CashFlowStatement", BM_CashFlowStatement},
+        {"BM_KeepOneVouchersRows", BM_KeepOneVouchersRows},
     };
     for (const auto &[name, function] : benchmarks)
-        for (const BenchBackend &backend : backends)
-            benchmark::RegisterBenchmark((std::string(name) + '/' + backend.name).c_str(), function, backend)
-                ->Unit(benchmark::kMillisecond);
+        for (const BenchBackend &backend : backends) {
+            auto *registered = benchmark::RegisterBenchmark((std::string(name) + '/' + backend.name).c_str(), function, backend)
+                                   ->Unit(benchmark::kMillisecond);
+            if (function == BM_CashFlowStatement)
+                registered->UseManualTime()->Iterations(7);
+        }
     return RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include "PeriodEnd.h"
 
+#include "CashFlowRows.h"
 #include "CashierSubsystem.h"
 #include "Database.h"
 #include "FixedAssetDepreciation.h"
@@ -67,6 +68,7 @@ int rebuild(ProcedureCall &call)
         ServerWrite serverRows(db);
         deleteAllVouchers(db, clearDrafts);
         db.execute(QStringLiteral("DELETE FROM PeriodBalance"));
+        rebuildCashFlowRows(db);
         db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = '0'"));
         if (clearOpenings) {
             db.execute(QStringLiteral("DELETE FROM AAAAAGP"));

@@ -6,6 +6,7 @@
 #include "PeriodEnd.h"
 
 #include "BackupFiles.h"
+#include "CashFlowRows.h"
 #include "CashierSubsystem.h"
 #include "DataFolder.h"
 #include "Database.h"
@@ -211,6 +212,7 @@ void closeYear(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("UPDATE AAAAAGJ SET %1").arg(openings.join(QStringLiteral(", "))));
         deleteAllVouchers(db, /*withDrafts=*/true);
         db.execute(QStringLiteral("DELETE FROM PeriodBalance"));
+        rebuildCashFlowRows(db);
     }
     carryFixedAssetsIntoNewYear(db);
     rollCalendar(db, year);

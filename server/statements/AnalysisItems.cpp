@@ -8,7 +8,7 @@
 #include "SetParameters.h"
 #include "StatementComputing.h"
 #include "BookRows.h"
-#include "CashFlowPreparation.h"
+#include "CashFlowRows.h"
 
 #include <QHash>
 #include <optional>
@@ -55,9 +55,9 @@ int dataColumns(int kind)
 }
 
 // The statements a call reads, each computed once: the subjects' figures are read once for
-// all of them, the vouchers' cash flow once for the year (each month takes the vouchers of its
-// dates) and only for statements that read it, so that a window asking for every item of every month reads the books a few
-// times, not once per item and month.
+// all of them, the vouchers' cash flow once for the year (each month sums the days of its
+// dates) and only for statements that read it, so that a window asking for every item of
+// every month reads the books a few times, not once per item and month.
 class Statements
 {
 public:
@@ -89,13 +89,13 @@ private:
         auto found = withCashFlow_.find(rangeKey);
         if (found == withCashFlow_.end()) {
             found = withCashFlow_.insert(rangeKey, subjects_);
-            if (amounts && !yearAssigned_) {
-                yearAssignments_ = assignCashFlow(db_, {QString(), QString(), true, 0});
-                yearAssigned_ = true;
-            }
+            if (amounts && !cashFlow_)
+                cashFlow_.emplace(db_);
             const PeriodDates dates = periodDates(db_, month);
-            found->readCashFlow(db_, amounts ? yearAssignments_ : QHash<qint64, VoucherCashFlowAssignment>{},
-                                yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
+            found->readCashFlow(db_, amounts ? cashFlow_->between(yearMode ? QString() : dates.start,
+                                                                  yearMode ? QString() : dates.end)
+                                                   .byItem
+                                             : QHash<qint64, std::pair<Decimal, Decimal>>{});
         }
         return *found;
     }
@@ -104,9 +104,7 @@ private:
     BookStatementFigures subjects_;
     bool subjectsRead_ = false;
     QHash<int, BookStatementFigures> withCashFlow_;   // by month (0 the year) and whether with amounts
-    // Every posted voucher's cash-flow assignment of the year, worked out once and split by date.
-    QHash<qint64, VoucherCashFlowAssignment> yearAssignments_;
-    bool yearAssigned_ = false;
+    std::optional<PostedCashFlowByDay> cashFlow_;      // read once for every month's
     QHash<int, QList<QStringList>> definitions_;
     QHash<int, QList<QStringList>> values_;
 };

@@ -3,6 +3,7 @@
 #include "ResultCodes.h"
 #include "CashFlowLocks.h"
 #include "CashFlowPreparation.h"
+#include "CashFlowRows.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -156,6 +157,7 @@ void saveCashFlowItem(Session &session, OperationArgs &args)
     ServerWrite serverRows(db);
     const qint64 kind = args.integer("Kind");
     const int result = kind == 1 ? saveOpeningAmounts(db, args) : kind == 0 ? saveItem(db, args) : resultcode::kCashFlowItemRefused;
+    rebuildStaleCashFlowRows(db);
     args.setRef("Result", qint64(result));
 }
 
@@ -174,6 +176,7 @@ void deleteCashFlowItem(Session &session, OperationArgs &args)
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGJ WHERE id = ?"), {item->id});
     recountChildren(db, parent);
+    rebuildStaleCashFlowRows(db);
     answer(resultcode::kDone);
 }
 

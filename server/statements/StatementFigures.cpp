@@ -1,6 +1,6 @@
 #include "StatementFigures.h"
 
-#include "CashFlowPreparation.h"
+#include "CashFlowRows.h"
 
 #include "BookRows.h"
 #include "ChartFigures.h"
@@ -136,13 +136,10 @@ void BookStatementFigures::readSubjects(const Database &db)
 
 void BookStatementFigures::readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay, bool withVouchers)
 {
-    readCashFlow(db,
-                 withVouchers ? assignCashFlow(db, {firstDay, lastDay, true, 0}) : QHash<qint64, VoucherCashFlowAssignment>{},
-                 QString(), QString());
+    readCashFlow(db, withVouchers ? postedCashFlow(db, firstDay, lastDay).byItem : QHash<qint64, std::pair<Money, Money>>{});
 }
 
-void BookStatementFigures::readCashFlow(const Database &db, const QHash<qint64, VoucherCashFlowAssignment> &assignments,
-                                        const QString &firstDay, const QString &lastDay)
+void BookStatementFigures::readCashFlow(const Database &db, const QHash<qint64, std::pair<Decimal, Decimal>> &byItem)
 {
     m_items.clear();
     QString monthColumns;
@@ -166,17 +163,13 @@ void BookStatementFigures::readCashFlow(const Database &db, const QHash<qint64, 
     for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName FROM AAAAAGJ")).rows)
         codeOfId.insert(r[0].toLongLong(), r[1].toString());
     QHash<QString, std::pair<Money, Money>> byCode;
-    for (const VoucherCashFlowAssignment &a : assignments) {
-        if ((!firstDay.isEmpty() && a.date < firstDay) || (!lastDay.isEmpty() && a.date > lastDay))
-            continue;
-        for (const CashFlowRow &row : a.rows.value_or(QList<CashFlowRow>{})) {
-            const QString code = codeOfId.value(row.item);
-            if (!byCode.contains(code))
-                byCode.insert(code, {zero(), zero()});
-            auto &sums = byCode[code];
-            sums.first = sums.first + row.input;
-            sums.second = sums.second + row.output;
-        }
+    for (auto it = byItem.cbegin(); it != byItem.cend(); ++it) {
+        const QString code = codeOfId.value(it.key());
+        if (!byCode.contains(code))
+            byCode.insert(code, {zero(), zero()});
+        auto &sums = byCode[code];
+        sums.first = sums.first + it->first;
+        sums.second = sums.second + it->second;
     }
     const QList<StatementCashFlowItem> own = m_items;
     for (StatementCashFlowItem &item : m_items) {

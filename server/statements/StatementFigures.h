@@ -22,13 +22,13 @@
 // year to date. Unposted vouchers never count: a statement reports the posted books.
 
 #include "StatementComputation.h"
+#include "Decimal.h"
 
 #include <QHash>
 
 namespace server {
 
 class Database;
-struct VoucherCashFlowAssignment;
 
 class BookStatementFigures : public StatementFigureSource {
 public:
@@ -39,10 +39,8 @@ public:
     // items under it, and the amounts entered by hand for each month. Without vouchers the
     // inflow and outflow stay 0: for statements that read no item's amount.
     void readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay, bool withVouchers = true);
-    // The same with the vouchers' assignments worked out already (those dated outside the
-    // span are left out), so that one pass over the year can serve every month.
-    void readCashFlow(const Database &db, const QHash<qint64, VoucherCashFlowAssignment> &assignments,
-                      const QString &firstDay, const QString &lastDay);
+    // The same with the vouchers' inflow and outflow summed by item id already.
+    void readCashFlow(const Database &db, const QHash<qint64, std::pair<Decimal, Decimal>> &byItem);
 
     const QList<StatementSubject> &Subjects() const override { return m_subjects; }
     const QList<StatementCashFlowItem> &CashFlowItems() const override { return m_items; }

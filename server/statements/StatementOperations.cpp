@@ -7,7 +7,7 @@
 #include "StatementSubjectCheck.h"
 
 #include "BookRows.h"
-#include "CashFlowPreparation.h"
+#include "CashFlowRows.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -349,9 +349,7 @@ StatementResult computeOverBooks(const Database &db, const QList<QStringList> &r
         // said with the figures, so that a change after the preparation is not missed.
         const PeriodDates dates = periodDates(db, month);
         const QString first = yearMode ? QString() : dates.start, last = yearMode ? QString() : dates.end;
-        qsizetype unassigned = 0;
-        for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {first, last, true, 0}))
-            unassigned += a.rows ? 0 : 1;
+        const qsizetype unassigned = postedCashFlow(db, first, last).unassigned;
         if (unassigned > 0)
             result.errors.append({QStringLiteral("现金流量"),
                                   QStringLiteral("本期有%1张凭证的现金流量尚未分配，请先进行现金流量数据准备").arg(unassigned)});

@@ -200,13 +200,15 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
     QHash<qint64, QList<Line>> lines;
     QHash<qint64, VoucherCashFlowAssignment> out;
     const int firstLevel = SetParameters(db).subjectSegmentLength(1);
+    // One voucher (a posting keeping its rows) reads its own lines, not every cash line's.
+    const QString cashVouchers = span.billId != 0 ? QString()
+                                                  : QStringLiteral("AND h.BillID IN (SELECT c.BillID FROM AAAAAHO c WHERE c.AccountID IN "
+                                                                   "(SELECT SelfID FROM AAAAAGE WHERE CheckMoneySpare = 1)) ");
     for (const QVariantList &r :
          db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL, h.\"DATE\" FROM AAAAAHR h "
-                                 "JOIN AAAAAHO l ON l.BillID = h.BillID JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 "
-                                 "AND h.BillID IN (SELECT c.BillID FROM AAAAAHO c WHERE c.AccountID IN "
-                                 "(SELECT SelfID FROM AAAAAGE WHERE CheckMoneySpare = 1)) "
+                                 "JOIN AAAAAHO l ON l.BillID = h.BillID JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 %2"
                                  "ORDER BY l.BillID, l.BillSerial")
-                      .arg(where),
+                      .arg(where, cashVouchers),
                   binds)
              .rows) {
         const qint64 voucher = r[0].toLongLong();

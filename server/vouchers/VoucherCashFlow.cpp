@@ -1,6 +1,7 @@
 #include "VoucherCashFlow.h"
 
 #include "CashFlowLocks.h"
+#include "CashFlowRows.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -168,6 +169,7 @@ void writeSplit(Session &session, const Database &db, qint64 billId, const QStri
     for (const CashFlowRow &row : rows)
         db.execute(QStringLiteral("INSERT INTO CashFlowSplit (BillID, msdType, \"DATE\", input, output) VALUES (?, ?, ?, ?, ?)"),
                    {billId, row.item, date, bound(row.input), bound(row.output)});
+    storeCashFlowRows(db, billId);
     remember(session, billId, storedIds(db, billId));
 }
 
@@ -358,6 +360,7 @@ void moveReplacedCashFlow(Session &session, qint64 from, const StagedVoucher &to
         return writeStagedCashFlow(session, db, to);
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("UPDATE CashFlowSplit SET BillID = ?, \"DATE\" = ? WHERE BillID = ?"), {to.id, to.date, from});
+    storeCashFlowRows(db, to.id);
     remember(session, to.id, storedIds(db, to.id));
 }
 

@@ -1,6 +1,7 @@
 #include "VoucherState.h"
 
 #include "CashFlowLocks.h"
+#include "CashFlowRows.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -176,10 +177,12 @@ void applyState(Session &session, QChar mode, qint64 id)
     case 'P':
         moveBalances(db, id, 1);
         setColumn(db, id, QStringLiteral("ACCOUNTE"), me);
+        storeCashFlowRows(db, id);
         break;
     case 'D':
         moveBalances(db, id, -1);
         setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());
+        storeCashFlowRows(db, id);
         break;
     case 'Y': setColumn(db, id, QStringLiteral("CASHERID"), me); break;
     case 'X': setColumn(db, id, QStringLiteral("CASHERID"), QString()); break;

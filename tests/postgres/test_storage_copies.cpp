@@ -12,6 +12,7 @@
 #include "StatementChecksStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "CashFlowLockStepBack.h"
+#include "CashFlowRowsStepBack.h"
 #include "JournalCarryStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
@@ -366,7 +367,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnEitherEngineAndIsSteppedFo
     // Back before the step that puts the operator into the multi-column books' key (061), and
     // the piece wages' and the cashier's registers after it.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(kUndoJournalCarryStep + kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
+        db.executeScript(kUndoCashFlowRowsStep + kUndoJournalCarryStep + kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
         db.setUserVersion(EarlierSetVersion(kMultiColumnOperatorStep));
         // Without the indexes of lookups, as the images that a cluster's backups carry.
         for (const QVariantList &index : db.query(QStringLiteral("SELECT name FROM sqlite_schema s WHERE type = 'index' "

@@ -5,8 +5,12 @@
 // the cash and bank subjects. Also the items' own operations, the preparation's list and the
 // voucher's cash-flow lock between two sessions and across a restart.
 
+#include "CashFlowPreparation.h"
+#include "CashFlowRows.h"
 #include "HledgerOracle.h"
 #include "PeriodEndFixture.h"
+#include "ServerDatabase.h"
+#include "Functions.h"
 #include "StatementComputeCalls.h"
 
 #include <QTest>
@@ -421,4 +425,155 @@ TEST_F(CashFlowStatement, AnalysisItemsTakeEachMonthsCashFlow)
         EXPECT_EQ(answered[std::pair(number, 21)], jan + feb) << "item " << number << ", the first quarter";
         EXPECT_EQ(answered[std::pair(number, 14)], jan + feb) << "item " << number << ", the year";
     }
+}
+
+namespace {
+
+// Each posted voucher's cash flow as the rows hold it and as the assignment works it out
+// from the vouchers now, by voucher and item (item 0: none assigned).
+using VoucherItems = std::map<std::pair<qint64, qint64>, QString>;
+
+QString amounts(const Decimal &in, const Decimal &out)
+{
+    return in.rescaled(2).toString() + QLatin1Char('/') + out.rescaled(2).toString();
+}
+
+VoucherItems storedRows(const server::Database &db)
+{
+    VoucherItems rows;
+    for (const QVariantList &r : db.query(QStringLiteral("SELECT BillID, ItemID, input, output FROM CashFlowAssigned")).rows)
+        rows[{r[0].toLongLong(), r[1].toLongLong()}] =
+            amounts(server::exactValue(r[2], Decimal::kMoneyScale), server::exactValue(r[3], Decimal::kMoneyScale));
+    return rows;
+}
+
+VoucherItems workedOut(const server::Database &db)
+{
+    VoucherItems rows;
+    const auto assigned = server::assignCashFlow(db, {QString(), QString(), true, 0});
+    for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+        if (!it->rows)
+            rows[{it.key(), 0}] = amounts(Decimal(0, 2), Decimal(0, 2));
+        for (const server::CashFlowRow &row : it->rows.value_or(QList<server::CashFlowRow>{}))
+            rows[{it.key(), row.item}] = amounts(row.input, row.output);
+    }
+    return rows;
+}
+
+// A span's figures by item, and the vouchers left unassigned, as a statement reads them.
+std::map<qint64, QString> byItem(const server::CashFlowSums &sums)
+{
+    std::map<qint64, QString> items;
+    for (auto it = sums.byItem.cbegin(); it != sums.byItem.cend(); ++it)
+        items[it.key()] = amounts(it->first, it->second);
+    items[0] = QString::number(sums.unassigned);
+    return items;
+}
+
+} // namespace
+
+// The cash flow kept as rows follows every road that changes a posted voucher's assignment
+// (posting, unposting, an edit, a split, a lock that refuses one, a red reversal, a deletion,
+// the items) and gives the same figures as the assignment worked out from the vouchers; a
+// change made around the server marks the rows stale, the figures are then worked out, and
+// the next posting builds the rows anew.
+TEST_F(CashFlowStatement, StoredCashFlowRowsAlwaysGiveTheAssignmentsFigures)
+{
+    const QString cash = leaf(QStringLiteral("1001")), bank = leaf(QStringLiteral("1012")), sales = leaf(QStringLiteral("5001")),
+                  expense = leaf(QStringLiteral("5603")), loans = leaf(QStringLiteral("2001")),
+                  materials = leaf(QStringLiteral("1403"));
+    const server::Database db = openServerDatabase(server, QStringLiteral("Demo"));
+    tsql::registerFunctions(db);
+    // The month's first and second part, and the whole year.
+    const std::pair<QString, QString> spans[] = {{dayIn(1, 1), dayIn(1, 11)}, {dayIn(1, 12), dayIn(1, 28)}, {}};
+    const auto same = [&](const char *step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(server::cashFlowRowsCurrent(db));
+        EXPECT_EQ(storedRows(db), workedOut(db));
+        for (const auto &[first, last] : spans) {
+            server::CashFlowSums pass;
+            for (const auto &a : server::assignCashFlow(db, {first, last, true, 0})) {
+                pass.unassigned += a.rows ? 0 : 1;
+                for (const server::CashFlowRow &row : a.rows.value_or(QList<server::CashFlowRow>{})) {
+                    auto sums = pass.byItem.find(row.item);
+                    if (sums == pass.byItem.end())
+                        sums = pass.byItem.insert(row.item, {Decimal(0, Decimal::kMoneyScale), Decimal(0, Decimal::kMoneyScale)});
+                    sums->first = sums->first + row.input;
+                    sums->second = sums->second + row.output;
+                }
+            }
+            EXPECT_EQ(byItem(server::postedCashFlow(db, first, last)), byItem(pass)) << first.toStdString() << ".." << last.toStdString();
+            EXPECT_EQ(byItem(server::PostedCashFlowByDay(db).between(first, last)), byItem(pass))
+                << "by day, " << first.toStdString() << ".." << last.toStdString();
+        }
+    };
+
+    const qint64 receipt = postVoucher(dayIn(1, 5), {{cash, 500, 0}, {sales, 0, 500}});
+    const qint64 redReceipt = postVoucher(dayIn(1, 6), {{cash, -50, 0}, {sales, 0, -50}});
+    const qint64 payment = postVoucher(dayIn(1, 7), {{expense, 300, 0}, {cash, 0, 300}});
+    const qint64 redPayment = postVoucher(dayIn(1, 8), {{expense, -100, 0}, {cash, 0, -100}});
+    const qint64 loan = postVoucher(dayIn(1, 9), {{bank, 20000, 0}, {loans, 0, 20000}});
+    postVoucher(dayIn(1, 10), {{bank, 1000, 0}, {cash, 0, 1000}});
+    const qint64 uncovered = postVoucher(dayIn(1, 11), {{cash, 70, 0}, {materials, 0, 70}});
+    const qint64 later = postVoucher(dayIn(1, 13), {{cash, 200, 0}, {sales, 0, 200}});
+    maker->saveVoucher(dayIn(1, 14), {{cash, 900, 0}, {sales, 0, 900}});   // never posted
+    same("posted");
+    EXPECT_FALSE(storedRows(db).empty());
+    EXPECT_EQ(storedRows(db).count({uncovered, 0}), 1u) << "kept as not assigned";
+
+    ASSERT_EQ(split(*maker, uncovered, {{itemId(QStringLiteral("0102")), 70, 0}}), 0);
+    ASSERT_EQ(split(*maker, later, {{itemId(QStringLiteral("0102")), 150, 0}, {itemId(QStringLiteral("0101")), 50, 0}}), 0);
+    ASSERT_EQ(split(*maker, redPayment, {{itemId(QStringLiteral("0106")), 0, -100}}), 0);
+    same("split");
+
+    ASSERT_EQ(call(*maker, QStringLiteral("LockCashFlowVoucher"), {payment, QStringLiteral("00000"), 1, 0}), 1);
+    EXPECT_NE(split(*maker, payment, {{itemId(QStringLiteral("0104")), 0, 300}}), 0);
+    same("a split refused by the lock");
+    ASSERT_EQ(call(*maker, QStringLiteral("LockCashFlowVoucher"), {payment, QStringLiteral("00000"), 0, 0}), 0);
+    ASSERT_EQ(split(*maker, payment, {{itemId(QStringLiteral("0104")), 0, 300}}), 0);
+    same("split after the lock");
+
+    ASSERT_EQ(maker->setState(QStringLiteral("D"), receipt), 0);
+    EXPECT_EQ(storedRows(db).count({receipt, itemId(QStringLiteral("0101"))}), 0u);
+    same("unposted");
+    ASSERT_EQ(auditor->setState(QStringLiteral("U"), receipt), 0);
+    const SaveResult edited = maker->saveVoucher(dayIn(1, 5), {{cash, 600, 0}, {sales, 0, 600}}, 1, 0, receipt);
+    ASSERT_EQ(edited.result, 0) << edited.message.toStdString();
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), edited.id), 0);
+    ASSERT_EQ(maker->setState(QStringLiteral("P"), edited.id), 0);
+    same("edited and posted again");
+
+    const auto procedure = [&](const QString &name, const QVariantMap &params, const QString &answer) {
+        return paramValue(maker->runProcedure(name, params), answer).toInt();
+    };
+    ASSERT_EQ(procedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(1, 20)}, {QStringLiteral("@nVchcode"), loan}},
+                        QStringLiteral("@RETURN_VALUE")),
+              0);
+    const qint64 reversal =
+        maker->queryRows(QStringLiteral("SELECT BillID FROM AAAAAHR WHERE AbolishID = %1").arg(loan)).rows.value(0).value(0).toLongLong();
+    ASSERT_GT(reversal, 0);
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), reversal), 0);
+    EXPECT_EQ(maker->setState(QStringLiteral("P"), reversal), 0);
+    same("a red reversal posted");
+
+    ASSERT_EQ(maker->setState(QStringLiteral("D"), redReceipt), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("U"), redReceipt), 0);
+    ASSERT_EQ(maker->deleteVoucher(redReceipt).result, 0);
+    same("unposted and deleted");
+
+    // Around the server: the rows go stale and the figures are worked out from the vouchers.
+    onFile(QStringLiteral("UPDATE AAAAAHR SET \"DATE\" = '%1' WHERE BillID = %2").arg(dayIn(1, 15)).arg(payment));
+    EXPECT_FALSE(server::cashFlowRowsCurrent(db));
+    EXPECT_EQ(byItem(server::postedCashFlow(db, dayIn(1, 12), dayIn(1, 28)))[itemId(QStringLiteral("0104"))],
+              amounts(Decimal(0, 2), Decimal(300, 0)));
+    EXPECT_EQ(byItem(server::PostedCashFlowByDay(db).between(dayIn(1, 12), dayIn(1, 28)))[itemId(QStringLiteral("0104"))],
+              amounts(Decimal(0, 2), Decimal(300, 0)));
+    postVoucher(dayIn(1, 21), {{cash, 10, 0}, {sales, 0, 10}});
+    same("built anew by the next posting");
+
+    // A new item changes what every rule may find: the rows are built anew with it.
+    ASSERT_EQ(call(*maker, QStringLiteral("SaveCashFlowItem"),
+                   {0, QStringLiteral("01"), QStringLiteral("0107"), QStringLiteral("项目0107"), QStringLiteral("-"), 0, 0, 0, 0, 0}),
+              0);
+    same("an item added");
 }
