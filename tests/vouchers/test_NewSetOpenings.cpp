@@ -2,6 +2,7 @@
 // typed through the subject's dialog.
 
 #include "LoggedInTest.h"
+#include "NewSetStart.h"
 #include "WhenModalShows.h"
 #include "SetFileWrite.h"
 
@@ -44,18 +45,6 @@ protected:
     static int RowOf(TfrmInitialAccountDataInput &window, const QString &code)
     {
         return window.MainGrid->LocateRow(1, code);
-    }
-    // Types the opening balance of a leaf subject into its dialog.
-    static void TypeOpening(TfrmInitialAccountDataInput &window, const QString &code, const QString &opening)
-    {
-        const int row = RowOf(window, code);
-        ASSERT_GT(row, 0) << code.toStdString();
-        window.MainGrid->SetRow(row);
-        WhenModalShows<TFrmBeginData2>([opening](TFrmBeginData2 &form) {
-            form.Begin_Edit->setText(opening);
-            form.OK_Button->click();
-        });
-        window.tbEdit->trigger();
     }
     // The captions of the columns a user sees, in their order, from `first` on.
     static QStringList ShownCaptions(TStringExGrid &grid, int first)
