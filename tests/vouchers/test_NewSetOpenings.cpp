@@ -12,6 +12,9 @@
 #include "uBeginData2.h"
 #include "uBeginDataInputD.h"
 #include "uInitialAccountDataInput.h"
+#include "uMessageForm.h"
+
+#include <QTest>
 
 namespace {
 
@@ -112,4 +115,34 @@ TEST_F(NewSetOpenings, TheTotalAddsTheFiguresExactly)
             debits = c;
     ASSERT_GT(debits, 0);
     EXPECT_EQ(grid.ColumnSumText(debits), QStringLiteral("1.16"));
+}
+
+// 快速过滤 shows 3001 alone on the grid's first row; 修改 there edits 实收资本 (not the first
+// row of the whole chart, a class), and its figure stays shown under the filter and without it.
+TEST_F(NewSetOpenings, AFilteredRowEditsTheSubjectItShows)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->edtSpeedFind->setText(QStringLiteral("3001"));
+    QTest::keyClick(window->edtSpeedFind, Qt::Key_Return);
+    TStringExGrid &grid = *window->MainGrid;
+    ASSERT_TRUE(grid.Filtered());
+    ASSERT_EQ(RowOf(*window, QStringLiteral("3001")), 1);
+    TMessageFormScript said;
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("3001"), QStringLiteral("345000")));
+    for (const TShownMessage &shown : said.Shown)
+        ADD_FAILURE() << "修改 said: " << shown.Text.toStdString();
+    const auto opening = [&grid](int row) {
+        for (int c = 4; c < grid.ColCount(); ++c)
+            if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("期初余额"))
+                return StrToFloatKind(3, grid.Cells(c, row));
+        return -1.0;
+    };
+    ASSERT_EQ(RowOf(*window, QStringLiteral("3001")), 1) << "the filter still shows its rows";
+    EXPECT_EQ(opening(1), 345000.0);
+    window->edtSpeedFind->clear();
+    QTest::keyClick(window->edtSpeedFind, Qt::Key_Return);
+    EXPECT_FALSE(grid.Filtered());
+    EXPECT_EQ(opening(RowOf(*window, QStringLiteral("3001"))), 345000.0);
+    EXPECT_EQ(opening(RowOf(*window, QStringLiteral("1001"))), 0.0) << "no other subject took the figure";
 }
