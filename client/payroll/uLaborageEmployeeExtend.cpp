@@ -409,7 +409,7 @@ void TfrmInputPay::tbCompareClick()
             }
     }
     if (problem)
-        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message), QStringLiteral("myok"),
+        ShowMessageForm(QStringLiteral("错误"), CaleProblemText(*problem), QStringLiteral("myok"),
                         QString(), QStringLiteral("stop"));
 }
 

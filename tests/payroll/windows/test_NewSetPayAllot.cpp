@@ -1,6 +1,7 @@
 // The payroll windows of a new account set, set up from nothing through the login road and
 // opened in January: 工资费用分配's handler box is a picker, and F2 there picks as Enter does
-// instead of reaching the main window's calculator; the tax brackets show their five columns.
+// instead of reaching the main window's calculator; the tax brackets show their five columns;
+// 核算方法 names the item a formula reads but cannot.
 
 #include "LoggedInTest.h"
 
@@ -8,6 +9,7 @@
 #include "NewSetStart.h"
 #include "WhenModalShows.h"
 #include "uAccSelBasicInfo.h"
+#include "uCaleMode.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -15,6 +17,7 @@
 #include "uPersonTaxSetup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -105,4 +108,25 @@ TEST_F(NewSetPayAllot, TheTaxBracketsShowFiveColumns)
         // No blank header past the last one that would read as an untitled sixth column.
         EXPECT_GE(width, room);
     }
+}
+
+// A new accountant's first formula adds up items of the sheet that a formula cannot read: the
+// refusal names the first one and says what a formula may read, and nothing is written.
+TEST_F(NewSetPayAllot, TheFormulaEditorNamesAnItemItCannotRead)
+{
+    const bool heldBefore = QFile::exists(CaleFormulaPath());
+    TMessageFormScript said;
+    bool kept = false;
+    WhenModalShows<TCaleModeForm>([&kept](TCaleModeForm &editor) {
+        editor.Memo1->setPlainText(QStringLiteral("岗位工资=基本工资*0.2\n应发合计=基本工资+岗位工资+奖金"));
+        editor.btbyes->click();
+        kept = editor.isVisible();
+        editor.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("核算方法"));
+    EXPECT_TRUE(kept) << "the editor stays open on a refused formula";
+    ASSERT_EQ(said.Shown.size(), 1);
+    EXPECT_EQ(said.Shown[0].Text, QStringLiteral("第2行：语法错误，发现未定义项目，请检查：“奖金”不是公式能取值的项目。"
+                                                  "公式能取基本工资、计件工资和前面各行算出的项目。"));
+    EXPECT_EQ(QFile::exists(CaleFormulaPath()), heldBefore);
 }
