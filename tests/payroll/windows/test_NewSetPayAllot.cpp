@@ -7,12 +7,14 @@
 
 #include "AnswerMonth.h"
 #include "NewSetStart.h"
+#include "StringExGrid.h"
 #include "WhenModalShows.h"
 #include "uAccSelBasicInfo.h"
 #include "uCaleMode.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
+#include "uSetPay.h"
 #include "uPersonTaxRate.h"
 #include "uPersonTaxSetup.h"
 
@@ -129,4 +131,19 @@ TEST_F(NewSetPayAllot, TheFormulaEditorNamesAnItemItCannotRead)
     EXPECT_EQ(said.Shown[0].Text, QStringLiteral("第2行：语法错误，发现未定义项目，请检查：“奖金”不是公式能取值的项目。"
                                                   "公式能取基本工资、计件工资和前面各行算出的项目。"));
     EXPECT_EQ(QFile::exists(CaleFormulaPath()), heldBefore);
+}
+
+// 基本工资录入 opens on the first wage, which it reaches while the window is still small: at
+// its size the employees' codes and names stay in sight beside their wages.
+TEST_F(NewSetPayAllot, TheBaseWagesShowWhoseTheyAre)
+{
+    mainWindow().resize(1400, 880);
+    mainWindow().show();
+    mainWindow().RunCommand(QStringLiteral("基本工资录入"));
+    auto *w = activeWindow<TfrmSetPay>();
+    ASSERT_NE(w, nullptr);
+    TStringExGrid &grid = *w->MainGrid;
+    ASSERT_TRUE(QTest::qWaitFor([&grid] { return grid.viewport()->width() > 500; }, 5000));
+    EXPECT_LE(grid.LeftCol(), grid.ColIndexToPos(TfrmSetPay::cCode)) << "职员编号 and 职员姓名 scrolled out of sight";
+    EXPECT_EQ(grid.Col(), grid.ColIndexToPos(TfrmSetPay::cWage)) << "the first wage is still the current cell";
 }
