@@ -147,3 +147,27 @@ TEST_F(NewSetPayAllot, TheBaseWagesShowWhoseTheyAre)
     EXPECT_LE(grid.LeftCol(), grid.ColIndexToPos(TfrmSetPay::cCode)) << "职员编号 and 职员姓名 scrolled out of sight";
     EXPECT_EQ(grid.Col(), grid.ColIndexToPos(TfrmSetPay::cWage)) << "the first wage is still the current cell";
 }
+
+// 工资数据录入 asked again for a month whose sheet is open brings that sheet forward: a second
+// sheet of the month would save its own figures over the first's. Another month opens anew.
+TEST_F(NewSetPayAllot, AMonthsSalarySheetOpensOnce)
+{
+    const auto sheets = [this](int month) {
+        int n = 0;
+        for (const TfrmInputPay *open : mainWindow().findChildren<TfrmInputPay *>())
+            n += open->Month == month && open->PayType == TfrmInputPay::ptEntry;
+        return n;
+    };
+    AnswerMonth(1);
+    mainWindow().RunCommand(QStringLiteral("工资数据录入"));
+    auto *first = activeWindow<TfrmInputPay>();
+    ASSERT_NE(first, nullptr);
+    mainWindow().RunCommand(QStringLiteral("部门资料"));
+    mainWindow().RunCommand(QStringLiteral("工资数据录入"));
+    EXPECT_EQ(sheets(1), 1);
+    EXPECT_EQ(activeWindow<TfrmInputPay>(), first) << "the open sheet comes forward";
+    AnswerMonth(2);
+    mainWindow().RunCommand(QStringLiteral("工资数据录入"));
+    EXPECT_EQ(sheets(1), 1);
+    EXPECT_EQ(sheets(2), 1);
+}
