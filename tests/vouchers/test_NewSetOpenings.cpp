@@ -146,3 +146,36 @@ TEST_F(NewSetOpenings, AFilteredRowEditsTheSubjectItShows)
     EXPECT_EQ(opening(RowOf(*window, QStringLiteral("3001"))), 345000.0);
     EXPECT_EQ(opening(RowOf(*window, QStringLiteral("1001"))), 0.0) << "no other subject took the figure";
 }
+
+// A figure that is no number is said and the dialog stays open, not saved as 0; one typed with
+// thousands separators is the number it shows.
+TEST_F(NewSetOpenings, AFigureThatIsNoNumberIsSaidNotSavedAsZero)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    const int row = RowOf(*window, QStringLiteral("1001"));
+    ASSERT_GT(row, 0);
+    window->MainGrid->SetRow(row);
+    QStringList said;
+    bool keptOpen = false;
+    WhenModalShows<TFrmBeginData2>([&](TFrmBeginData2 &form) {
+        TMessageFormScript script;
+        form.Debit_Edit->setText(QStringLiteral("x"));
+        form.Begin_Edit->setText(QStringLiteral("5,000"));
+        form.OK_Button->click();
+        keptOpen = form.isVisible() && form.result() != QDialog::Accepted;
+        for (const TShownMessage &shown : script.Shown)
+            said << shown.Text;
+        form.Debit_Edit->clear();
+        form.OK_Button->click();
+    });
+    window->tbEdit->trigger();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(said, QStringList{QStringLiteral("借方金额“x”不是有效的金额，请输入数字。")});
+    TStringExGrid &grid = *window->MainGrid;
+    double opening = -1;
+    for (int c = 4; c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("期初余额"))
+            opening = StrToFloatKind(3, grid.Cells(c, RowOf(*window, QStringLiteral("1001"))));
+    EXPECT_EQ(opening, 5000.0);
+}
