@@ -118,6 +118,10 @@ TfrmInitSetup::TfrmInitSetup(QWidget *parent) : TfrmBaseEditForm(parent)
     company->addRow(QStringLiteral("税务登记号"), Edit8);
     company->addRow(QStringLiteral("开户行及账号"), Edit9);
     company->addRow(QStringLiteral("备    注"), Edit3);
+    // Tab goes down the boxes as they stand, not in the order they were made.
+    const QWidget *order[] = {Edit1, Edit2, Edit4, Edit5, Edit11, Edit7, Edit6, Edit8, Edit9, Edit3};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
     btnSaveIn = new QPushButton(QStringLiteral("保存单位信息"), Panel1);
     btnSaveIn->setVisible(false);
     company->addRow(btnSaveIn);

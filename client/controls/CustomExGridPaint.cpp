@@ -134,6 +134,13 @@ void TCustomExGrid::paintEvent(QPaintEvent *e)
 void TCustomExGrid::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    // A grid that grew brings its first cells back: a column scrolled to while the grid was
+    // still small would otherwise leave the ones before it out of sight, with no scroll bar.
+    const TGridCoord maxTL = MaxTopLeft();
+    const int col = std::clamp(FTopLeft.X, FFixedCols, std::max(maxTL.X, FFixedCols));
+    const int row = std::clamp(FTopLeft.Y, FFixedRows, std::max(maxTL.Y, FFixedRows));
+    if (col != FTopLeft.X || row != FTopLeft.Y)
+        MoveTopLeft(col, row);
     UpdateScrollRange();
     viewport()->update();
 }

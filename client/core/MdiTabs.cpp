@@ -26,6 +26,11 @@ TMDITabs::TMDITabs(QWidget *owner) : QTabBar(owner), m_area(owner ? owner->findC
     m_area->viewport()->installEventFilter(this);
     connect(m_area, &QMdiArea::subWindowActivated, this, [this] { FollowActiveWindow(); });
     connect(this, &QTabBar::currentChanged, this, &TMDITabs::Change);
+    // A click on the current tab brings its window forward too (the home page may cover it).
+    connect(this, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == currentIndex())
+            Change(index);
+    });
     setTabsClosable(true);
     connect(this, &QTabBar::tabCloseRequested, this, [this](int index) {
         if (QMdiSubWindow *window = TabWindow(index))
@@ -91,6 +96,11 @@ void TMDITabs::RemoveTab(QObject *window)
         m_updating = true;
         removeTab(i);
         m_updating = false;
+        // The area may have activated the home page, which has no tab: the window of the tab
+        // left current comes forward, as a closed tab's neighbour does.
+        const QMdiSubWindow *active = m_area->activeSubWindow();
+        if (currentIndex() >= 0 && (!active || !active->property(kTabWindow).toBool() || !IsFramed(active)))
+            Change(currentIndex());
         FollowActiveWindow();
         return;
     }

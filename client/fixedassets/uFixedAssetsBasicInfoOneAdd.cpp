@@ -140,8 +140,11 @@ void TfrmFixAdd::SetUpGrid()
         MainGrid->GridCols()[col]->SetCaption(headings[col]);
     // The amounts: cost and depreciation of an addition, every figure of a depreciation row.
     const QList<int> amounts = m_mode == u'A' ? QList<int>{6, 7} : m_mode == u'Z' ? QList<int>{7, 8, 9, 10, 11, 12} : QList<int>{};
+    // Money shows the set's amount places, trailing zeros kept, as the books show it.
+    MainGrid->SetDecimalSUM(KindDecimals(dkAmount));
+    MainGrid->SetFixTotalDecimal(true);
     for (int col : amounts) {
-        MainGrid->GridCols()[col]->SetDataTypePro(dpDecimal);
+        MainGrid->GridCols()[col]->SetDataTypePro(dpCurrency);
         MainGrid->GridCols()[col]->Alignment = taRightJustify;
     }
     MainGrid->SetCreateLinkGrid(true);

@@ -107,7 +107,7 @@ void TCaleModeForm::btbyesClick()
 {
     const QString text = Memo1->toPlainText();
     if (const std::optional<TCaleProblem> problem = CheckingEngine(text).Check()) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message),
+        ShowMessageForm(QStringLiteral("提示"), CaleProblemText(*problem),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
         QTextCursor cursor(Memo1->document()->findBlockByNumber(problem->Line - 1));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);

@@ -20,6 +20,8 @@
 #include "uMessageForm.h"
 #include "uPersonTaxRate.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QFile>
@@ -409,7 +411,7 @@ void TfrmInputPay::tbCompareClick()
             }
     }
     if (problem)
-        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message), QStringLiteral("myok"),
+        ShowMessageForm(QStringLiteral("错误"), CaleProblemText(*problem), QStringLiteral("myok"),
                         QString(), QStringLiteral("stop"));
 }
 
@@ -540,6 +542,21 @@ void ShowInputPay(int functionId, int type, QWidget *parent)
     int year = 0, month = 0;
     if (!AskWageMonth(year, month))
         return;
+    // A month's sheet open already comes forward: two sheets of one month would each save
+    // over what the other saved.
+    if (const QWidget *main = FindMainWindow())
+        for (TfrmInputPay *open : main->findChildren<TfrmInputPay *>())
+            if (open->PayType == type && open->Year == year && open->Month == month && !open->isHidden()
+                && !(open->parentWidget() && open->parentWidget()->isHidden())) {
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget()); sub && sub->mdiArea()) {
+                    if (sub->isMinimized())
+                        sub->showNormal();
+                    sub->mdiArea()->setActiveSubWindow(sub);
+                } else {
+                    open->activateWindow();
+                }
+                return;
+            }
     auto *window = new TfrmInputPay(type, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->LoadMonth(year, month)) {

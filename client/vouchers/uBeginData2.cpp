@@ -127,9 +127,34 @@ void TFrmBeginData2::showEvent(QShowEvent *event)
         Debit_Edit->setFocus();
 }
 
+namespace {
+
+// An amount as typed: blanks and thousands separators aside, a number or nothing.
+QString TypedAmount(const TExEdit *box)
+{
+    return box->text().trimmed().remove(u',');
+}
+
+} // namespace
+
 bool TFrmBeginData2::SaveSubjectOpening()
 {
-    const auto read = [](const TExEdit *box) { return StrToDecimalKind(3, box->text()); };
+    // A box that holds no number is said and shown, not saved as 0.
+    const std::pair<TExEdit *, const char *> boxes[] = {
+        {Debit_Edit, "借方金额"},  {Lend_Edit, "贷方金额"},  {Begin_Edit, "期初余额"},  {DlAll_Edit, "累计金额"},
+        {wDebit_Edit, "外币借方金额"}, {wLend_Edit, "外币贷方金额"}, {wBegin_Edit, "外币期初余额"}, {wDlAll_Edit, "外币累计金额"}};
+    for (const auto &[box, caption] : boxes) {
+        const QString typed = TypedAmount(box);
+        if (!box->isEnabled() || typed.isEmpty() || TextToDecimal(typed))
+            continue;
+        ShowMessageForm(QStringLiteral("提示"),
+                        QStringLiteral("%1“%2”不是有效的金额，请输入数字。").arg(QString::fromUtf8(caption), box->text().trimmed()),
+                        QStringLiteral("myok"), QString(), QStringLiteral("info"));
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    const auto read = [](const TExEdit *box) { return StrToDecimalKind(3, TypedAmount(box)); };
     const TOpeningFigures local{read(Debit_Edit), read(Lend_Edit), Decimal(), Decimal(), read(DlAll_Edit)};
     const TOpeningFigures foreign{read(wDebit_Edit), read(wLend_Edit), Decimal(), Decimal(), read(wDlAll_Edit)};
     return WriteSubjectOpening(m_id, local, read(Begin_Edit), foreign, read(wBegin_Edit));

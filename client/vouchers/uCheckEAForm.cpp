@@ -153,8 +153,12 @@ TCheckEAForm::TCheckEAForm(QWidget *parent) : TfrmBaseQueryForm(parent)
             MainGrid->GridCols()[c]->SetCaption(QString::fromUtf8(kCaptions[c]));
         MainGrid->SetColWidths(c, kWidths[c]);
     }
+    // Money shows the set's amount places, trailing zeros kept, as the books show it.
+    MainGrid->SetDecimalSUM(KindDecimals(dkAmount));
+    MainGrid->SetFixTotalDecimal(true);
     for (int money : {colDebit, colCredit}) {
         MainGrid->GridCols()[money]->SetControlType(ctCurrency);
+        MainGrid->GridCols()[money]->SetDataTypePro(dpCurrency);
         MainGrid->GridCols()[money]->Alignment = taRightJustify;
     }
     MainGrid->SetCreateLinkGrid(true);

@@ -193,7 +193,9 @@ void TfrmInitialAccountDataInput::EditCurrentSubject()
     const int row = MainGrid->Row();
     if (row < 1 || MainGrid->Cells(0, row).trimmed().isEmpty())
         return;
-    QueryExDataSet->SetRecNo(row);
+    // By its code: under a filter the grid's rows are not the data set's.
+    if (!QueryExDataSet->Locate(QStringLiteral("CodeName"), MainGrid->Cells(1, row)))
+        return;
     const TClientDataSet &ds = *QueryExDataSet;
     if (ds.FieldByName(QStringLiteral("NodeSum")).AsInteger() != 0) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("分类科目不能修改期初值，请重新选择科目！"), QStringLiteral("myok"), QString(), QStringLiteral("info"));
@@ -219,7 +221,18 @@ void TfrmInitialAccountDataInput::EditCurrentSubject()
                                      currencyCode, this);
     }
     if (changed)
-        ReloadRows();
+        ReloadShowingTheSameRows();
+}
+
+// The figures read again; a quick filter the user typed shows its rows from the new figures.
+void TfrmInitialAccountDataInput::ReloadShowingTheSameRows()
+{
+    const QString filter = MainGrid->Filtered() ? edtSpeedFind->text().trimmed() : QString();
+    if (MainGrid->Filtered())
+        MainGrid->FilterGrid(true, QString());
+    ReloadRows();
+    if (!filter.isEmpty())
+        MainGrid->FilterGrid(true, filter);
 }
 
 void TfrmInitialAccountDataInput::tbCheckClick()

@@ -31,6 +31,7 @@ protected:
 
 private:
     bool ReloadRows();
+    void ReloadShowingTheSameRows();
     // The 合计 line: each figure once, balances on the debit side.
     void ShowTotals();
     bool m_booksOpened = false;

@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -43,6 +46,33 @@ TEST_F(NewSetSetUp, TheTitleShowsTheSetUntilTheWizardNamesTheCompany)
     mainWindow().RunCommand(QStringLiteral("初始账套"));
     ASSERT_TRUE(finished);
     EXPECT_EQ(mainWindow().windowTitle(), ProductLineText() + QStringLiteral("【华北机电设备有限公司】"));
+}
+
+// Tab walks the company's boxes down the page as they stand, 备注 last.
+TEST_F(NewSetSetUp, TabGoesDownTheCompanysBoxes)
+{
+    QStringList visited;
+    QTimer::singleShot(0, [&visited] {
+        auto *wizard = qobject_cast<TfrmInitSetup *>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr) << "初始账套 shows no wizard";
+        QApplication::setActiveWindow(wizard);
+        static_cast<void>(QTest::qWaitFor([wizard] { return wizard->isActiveWindow(); }, 5000));
+        wizard->Edit1->setFocus();
+        auto *form = qobject_cast<QFormLayout *>(wizard->Edit1->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        for (int step = 0; step < 10; ++step) {
+            QWidget *focused = QApplication::focusWidget();
+            auto *label = form ? qobject_cast<QLabel *>(form->labelForField(focused)) : nullptr;
+            visited << (label ? label->text() : focused ? focused->objectName() : QStringLiteral("?"));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        wizard->reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("初始账套"));
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("单位全名"), QStringLiteral("单位简名"), QStringLiteral("单位地址"),
+                                    QStringLiteral("单位电话"), QStringLiteral("传真号"), QStringLiteral("单位邮编"),
+                                    QStringLiteral("法人代表"), QStringLiteral("税务登记号"), QStringLiteral("开户行及账号"),
+                                    QStringLiteral("备    注")}));
 }
 
 TEST_F(NewSetSetUp, TheCodeLengthHeadersHaveRoomForTheirLines)

@@ -88,6 +88,21 @@ protected:
         }
         return c;
     }
+    // 检查 (PrepareStatementCheck) on the rows: "grid:code" of each subject it lists.
+    QStringList checkListed(const QList<QStringList> &rows, int kind)
+    {
+        QStringList lines;
+        for (const QStringList &row : rows)
+            lines << row.join(QLatin1Char('\t'));
+        const wire::OperationCall check = client->invoke(
+            QStringLiteral("PrepareStatementCheck"), {{"Rows", lines.join(QLatin1Char('\n'))}, {"Kind", kind}, {"Month", 3}});
+        EXPECT_TRUE(check.answer().ok());
+        QStringList listed;
+        for (const QVariantList &row : client->dataRequest(QStringLiteral("QueryProvider")).rows)
+            listed << row.value(0).toString() + QLatin1Char(':') + row.value(1).toString();
+        EXPECT_EQ(check.value("Result").toInt(), listed.size());
+        return listed;
+    }
 };
 
 // How often each leaf is named with each item word, a parent naming each of its leaves; and
@@ -214,7 +229,29 @@ TEST_F(StandardStatements, EveryCodeNamedIsASubjectAndOnlyTaxesAreNamedByTheirPa
 TEST_F(StandardStatements, TheBalanceSheetNamesEveryLeafOnceForEachBalanceInItsColumns)
 {
     const Chart c = chart();
-    const Uses uses = usesOf(statementOfKind(shippedFile(), -1), c);
+    StatementDefinition sheet = statementOfKind(shippedFile(), -1);
+    // The 其中 rows under 存货 show the balances of the stock subjects 存货 adds up: each names
+    // its one subject, which 存货 names too; they are no second use.
+    const QHash<QString, QString> parts{{QStringLiteral("其中：原材料"), QStringLiteral("1403")},
+                                        {QStringLiteral("在产品"), QStringLiteral("4001")},
+                                        {QStringLiteral("库存商品"), QStringLiteral("1405")},
+                                        {QStringLiteral("周转材料"), QStringLiteral("1411")}};
+    const QStringList &stock = sheet.rows[9];
+    ASSERT_EQ(stock[0], QStringLiteral("存货"));
+    for (int r = 10; r < 14; ++r) {
+        QStringList &row = sheet.rows[r];
+        const QString code = parts.value(row[0].trimmed());
+        ASSERT_FALSE(code.isEmpty()) << row[0].toStdString();
+        for (int column : {2, 3}) {
+            QSet<QString> named;
+            for (const StatementFunctionCall &call : StatementFunctionCalls(row[column]))
+                named << call.code;
+            EXPECT_EQ(named, QSet<QString>{code}) << row[0].toStdString() << " " << column;
+            EXPECT_TRUE(stock[column].contains(QStringLiteral("ZCFZ(%1,").arg(code))) << code.toStdString();
+            row[column].clear();
+        }
+    }
+    const Uses uses = usesOf(sheet, c);
     // The receivables and payables whose balances are split by their side: each balance is
     // named twice (the balance and its test) in each of the two lines it may go to.
     const QSet<QString> split{c.idOfCode[QStringLiteral("1122")], c.idOfCode[QStringLiteral("2203")],
@@ -377,18 +414,38 @@ TEST_F(StandardStatements, ShippedStatementsPassTheirOwnCheck)
         for (const int kind : {-1, -2}) {
             logIn(set);
             const StatementDefinition &s = statementOfKind(file, kind);
-            QStringList lines;
-            for (const QStringList &row : readStatementRows(*client, s.key, s.columns).rows)
-                lines << row.join(QLatin1Char('\t'));
-            const wire::OperationCall check = client->invoke(
-                QStringLiteral("PrepareStatementCheck"), {{"Rows", lines.join(QLatin1Char('\n'))}, {"Kind", kind}, {"Month", 3}});
-            ASSERT_TRUE(check.answer().ok());
-            QStringList listed;
-            for (const QVariantList &row : client->dataRequest(QStringLiteral("QueryProvider")).rows)
-                listed << row.value(0).toString() + QLatin1Char(':') + row.value(1).toString();
-            EXPECT_EQ(listed, QStringList()) << set.toStdString() << " " << kind;
-            EXPECT_EQ(check.value("Result").toInt(), 0);
+            EXPECT_EQ(checkListed(readStatementRows(*client, s.key, s.columns).rows, kind), QStringList())
+                << set.toStdString() << " " << kind;
         }
+}
+
+// The 其中 rows under 存货 name stock subjects 存货 names too, and 检查 lets them be; but a
+// leaf named in two totals, or in a 其中 row while the row it breaks down leaves it out, is
+// listed.
+TEST_F(StandardStatements, TheCheckLetsABreakdownRowNameOnlyWhatItsRowAddsUp)
+{
+    const StatementDefinition &s = statementOfKind(shippedFile(), -1);
+    const QList<QStringList> shipped = readStatementRows(*client, s.key, s.columns).rows;
+    const int otherCurrentAssets = 14, goods = 12;   // 其他流动资产, 　　　　库存商品 (from 0)
+    ASSERT_EQ(shipped[otherCurrentAssets][0], QStringLiteral("其他流动资产"));
+    ASSERT_EQ(shipped[goods][0].trimmed(), QStringLiteral("库存商品"));
+    const QString opening = QStringLiteral("+ZCFZ(%1,期初借方)-ZCFZ(%1,期初贷方)");
+    const QString closing = QStringLiteral("+ZCFZ(%1,期末借方)-ZCFZ(%1,期末贷方)");
+    const struct {
+        const char *what;
+        int row;
+        const char *added;
+        QStringList listed;
+    } cases[] = {
+        {"库存商品 in 其他流动资产 as well as in 存货", otherCurrentAssets, "1405", {QStringLiteral("1:1405")}},
+        {"其他流动资产's subject in the breakdown of 存货", goods, "1901", {QStringLiteral("1:1901")}},
+    };
+    for (const auto &t : cases) {
+        QList<QStringList> rows = shipped;
+        rows[t.row][2] += opening.arg(QLatin1String(t.added));
+        rows[t.row][3] += closing.arg(QLatin1String(t.added));
+        EXPECT_EQ(checkListed(rows, -1), t.listed) << t.what;
+    }
 }
 
 TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpened)

@@ -2,6 +2,7 @@
 // typed through the subject's dialog.
 
 #include "LoggedInTest.h"
+#include "NewSetStart.h"
 #include "WhenModalShows.h"
 #include "SetFileWrite.h"
 
@@ -11,6 +12,9 @@
 #include "uBeginData2.h"
 #include "uBeginDataInputD.h"
 #include "uInitialAccountDataInput.h"
+#include "uMessageForm.h"
+
+#include <QTest>
 
 namespace {
 
@@ -44,18 +48,6 @@ protected:
     static int RowOf(TfrmInitialAccountDataInput &window, const QString &code)
     {
         return window.MainGrid->LocateRow(1, code);
-    }
-    // Types the opening balance of a leaf subject into its dialog.
-    static void TypeOpening(TfrmInitialAccountDataInput &window, const QString &code, const QString &opening)
-    {
-        const int row = RowOf(window, code);
-        ASSERT_GT(row, 0) << code.toStdString();
-        window.MainGrid->SetRow(row);
-        WhenModalShows<TFrmBeginData2>([opening](TFrmBeginData2 &form) {
-            form.Begin_Edit->setText(opening);
-            form.OK_Button->click();
-        });
-        window.tbEdit->trigger();
     }
     // The captions of the columns a user sees, in their order, from `first` on.
     static QStringList ShownCaptions(TStringExGrid &grid, int first)
@@ -123,4 +115,67 @@ TEST_F(NewSetOpenings, TheTotalAddsTheFiguresExactly)
             debits = c;
     ASSERT_GT(debits, 0);
     EXPECT_EQ(grid.ColumnSumText(debits), QStringLiteral("1.16"));
+}
+
+// 快速过滤 shows 3001 alone on the grid's first row; 修改 there edits 实收资本 (not the first
+// row of the whole chart, a class), and its figure stays shown under the filter and without it.
+TEST_F(NewSetOpenings, AFilteredRowEditsTheSubjectItShows)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->edtSpeedFind->setText(QStringLiteral("3001"));
+    QTest::keyClick(window->edtSpeedFind, Qt::Key_Return);
+    TStringExGrid &grid = *window->MainGrid;
+    ASSERT_TRUE(grid.Filtered());
+    ASSERT_EQ(RowOf(*window, QStringLiteral("3001")), 1);
+    TMessageFormScript said;
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("3001"), QStringLiteral("345000")));
+    for (const TShownMessage &shown : said.Shown)
+        ADD_FAILURE() << "修改 said: " << shown.Text.toStdString();
+    const auto opening = [&grid](int row) {
+        for (int c = 4; c < grid.ColCount(); ++c)
+            if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("期初余额"))
+                return StrToFloatKind(3, grid.Cells(c, row));
+        return -1.0;
+    };
+    ASSERT_EQ(RowOf(*window, QStringLiteral("3001")), 1) << "the filter still shows its rows";
+    EXPECT_EQ(opening(1), 345000.0);
+    window->edtSpeedFind->clear();
+    QTest::keyClick(window->edtSpeedFind, Qt::Key_Return);
+    EXPECT_FALSE(grid.Filtered());
+    EXPECT_EQ(opening(RowOf(*window, QStringLiteral("3001"))), 345000.0);
+    EXPECT_EQ(opening(RowOf(*window, QStringLiteral("1001"))), 0.0) << "no other subject took the figure";
+}
+
+// A figure that is no number is said and the dialog stays open, not saved as 0; one typed with
+// thousands separators is the number it shows.
+TEST_F(NewSetOpenings, AFigureThatIsNoNumberIsSaidNotSavedAsZero)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    const int row = RowOf(*window, QStringLiteral("1001"));
+    ASSERT_GT(row, 0);
+    window->MainGrid->SetRow(row);
+    QStringList said;
+    bool keptOpen = false;
+    WhenModalShows<TFrmBeginData2>([&](TFrmBeginData2 &form) {
+        TMessageFormScript script;
+        form.Debit_Edit->setText(QStringLiteral("x"));
+        form.Begin_Edit->setText(QStringLiteral("5,000"));
+        form.OK_Button->click();
+        keptOpen = form.isVisible() && form.result() != QDialog::Accepted;
+        for (const TShownMessage &shown : script.Shown)
+            said << shown.Text;
+        form.Debit_Edit->clear();
+        form.OK_Button->click();
+    });
+    window->tbEdit->trigger();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(said, QStringList{QStringLiteral("借方金额“x”不是有效的金额，请输入数字。")});
+    TStringExGrid &grid = *window->MainGrid;
+    double opening = -1;
+    for (int c = 4; c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("期初余额"))
+            opening = StrToFloatKind(3, grid.Cells(c, RowOf(*window, QStringLiteral("1001"))));
+    EXPECT_EQ(opening, 5000.0);
 }

@@ -8,6 +8,8 @@
 
 #include "ExEdit.h"
 #include "uAccSysCheck.h"
+#include "uCheckEAForm.h"
+#include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountVoucherMessageBox.h"
 #include "uJZSY.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -246,4 +249,38 @@ TEST_F(NewSetVouchers, AnAuditorsCarryForwardNamesTheVoucherItCannotOpen)
     const QString type = Scalar(QStringLiteral("select t.vtShortName from AAAAAHR h join AAAAAHS t on t.vtid = h.COUNTTYPE where h.BillID = %1").arg(made));
     const QString number = Scalar(QStringLiteral("select VoucherNo from AAAAAHR where BillID = %1").arg(made));
     EXPECT_EQ(script.Shown[1].Text, QStringLiteral("已生成%1字第%2号凭证。您没有“凭证录入”的权限，不能打开这张凭证查看。").arg(type.trimmed(), number));
+}
+
+// A voucher typed in whole yuan is listed by 凭证审核 with its money's two places, as the books
+// show it ("800.00", not "800").
+TEST_F(NewSetVouchers, TheAuditListShowsMoneyWithItsPlaces)
+{
+    TfrmBill_AccountForm *w = OpenVoucher();
+    ASSERT_NE(w, nullptr);
+    TypeDate(*w, Day(kYear, 2, 12));
+    PutVoucherLine(*w, 1, SubjectId(QStringLiteral("5602")), QStringLiteral("5602"), 800, 0);
+    PutVoucherLine(*w, 2, SubjectId(QStringLiteral("1001")), QStringLiteral("1001"), 0, 800);
+    {
+        TMessageFormScript script;
+        w->acSave->trigger();
+        ASSERT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+    }
+    w->close();
+    WhenModalShows<TSCheckForm>([](TSCheckForm &f) {
+        f.CheckBox1->setChecked(true);
+        f.btnOK->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("凭证审核"));
+    auto *list = activeWindow<TCheckEAForm>();
+    ASSERT_NE(list, nullptr);
+    TStringExGrid &grid = *list->MainGrid;
+    QStringList shown;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        for (int col : {int(TCheckEAForm::colDebit), int(TCheckEAForm::colCredit)})
+            if (!grid.Cells(col, row).isEmpty())
+                shown << grid.FormatNumberText(col, grid.Cells(col, row));
+    // The suite's other vouchers are listed too: every amount shows its two places.
+    EXPECT_EQ(shown.count(QStringLiteral("800.00")), 2) << shown.join(u' ').toStdString();
+    for (const QString &text : shown)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(text).hasMatch()) << text.toStdString();
 }

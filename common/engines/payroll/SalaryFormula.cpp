@@ -139,7 +139,7 @@ TCaleList BuildCaleItems(const TCale &engine, const Tokens &tokens, std::pmr::me
             else if (engine.FindFunction(t, method))
                 item = Make<TFunction>(memory, *method, engine.Params, memory);
             else
-                throw ECale(kCaleUndefinedItem);
+                throw ECale(kCaleUndefinedItem, t.toString());
         }
         }
         if (item)
@@ -275,6 +275,14 @@ QString ResultName(QStringView left)
 
 } // namespace
 
+QString CaleProblemText(const TCaleProblem &problem)
+{
+    QString text = QStringLiteral("第%1行：%2").arg(problem.Line).arg(problem.Message);
+    if (!problem.Item.isEmpty())
+        text += QStringLiteral("：“%1”不是公式能取值的项目。公式能取基本工资、计件工资和前面各行算出的项目。").arg(problem.Item);
+    return text;
+}
+
 void TCale::RegisterFunction(const QString &name, const TCaleMethod &method)
 {
     Functions.push_back({name, method});
@@ -342,7 +350,7 @@ std::optional<TCaleProblem> TCale::Check() const
             if (!EvaluateCaleExpression(probe, parts.expression, value))
                 return TCaleProblem{i + 1, kCaleNoValue};
         } catch (const ECale &e) {
-            return TCaleProblem{i + 1, e.Message()};
+            return TCaleProblem{i + 1, e.Message(), e.Item()};
         }
         if (!parts.assigned.isEmpty())
             probe.Results.emplace_back(parts.assigned, 0);

@@ -15,7 +15,11 @@
 struct TCaleProblem {
     int Line = 0;
     QString Message;
+    QString Item;   // the name not found, for an undefined item
 };
+
+// "第N行：" and the message; an undefined item is named with what a formula may read.
+QString CaleProblemText(const TCaleProblem &problem);
 
 struct TDefFun {
     QString Name;

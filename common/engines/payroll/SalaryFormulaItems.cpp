@@ -1,6 +1,7 @@
 #include "SalaryFormulaItems.h"
 
-ECale::ECale(const QString &message) : std::runtime_error(message.toStdString()), message_(message)
+ECale::ECale(const QString &message, const QString &item)
+    : std::runtime_error(message.toStdString()), message_(message), item_(item)
 {
 }
 

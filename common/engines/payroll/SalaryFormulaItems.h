@@ -15,11 +15,13 @@
 class ECale : public std::runtime_error
 {
 public:
-    explicit ECale(const QString &message);
+    // item: the name that was not found, for an undefined item.
+    explicit ECale(const QString &message, const QString &item = QString());
     QString Message() const { return message_; }
+    QString Item() const { return item_; }
 
 private:
-    QString message_;
+    QString message_, item_;
 };
 
 inline const QString kCaleNoValue = QStringLiteral("元素不能取值，请检查");

@@ -35,7 +35,7 @@ std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source, QL
         try {
             engine.Calculate();
         } catch (const ECale &e) {
-            return TCaleProblem{r + 1, e.Message()};
+            return TCaleProblem{r + 1, e.Message(), e.Item()};
         }
         for (const TResult &result : engine.Results) {
             if (const TSheetItem *item = FindItem(result.Name)) {

@@ -63,6 +63,7 @@ private:
 void Note(StatementUse &use, int column, const QString &cell)
 {
     ++use.counts[size_t(column - 1)];
+    ++use.countsByCell[cell][size_t(column - 1)];
     if (!use.cells.contains(cell))
         use.cells << cell;
 }
@@ -207,9 +208,9 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
 {
     StatementResult r;
     for (const StatementSubject &s : figures_.Subjects())
-        r.subjectUse.append({s.selfId, s.codeName, s.longName, s.nodeSum, {}, {}});
+        r.subjectUse.append({s.selfId, s.codeName, s.longName, s.nodeSum, {}, {}, {}});
     for (const StatementCashFlowItem &i : figures_.CashFlowItems())
-        r.cashFlowUse.append({i.codeName, i.codeName, i.shortName, i.nodeSum, {}, {}});
+        r.cashFlowUse.append({i.codeName, i.codeName, i.shortName, i.nodeSum, {}, {}, {}});
 
     for (QStringList row : rows) {
         row = row.mid(0, columns);

@@ -63,6 +63,7 @@ struct StatementUse {
     int nodeSum = 0;
     std::array<int, 8> counts{};   // subjects: value types 1..8; items: inflow, outflow
     QStringList cells;             // "C5", ...
+    QHash<QString, std::array<int, 8>> countsByCell;   // the counts, per cell using it
 };
 
 struct StatementMissingCode {

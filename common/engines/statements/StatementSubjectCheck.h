@@ -1,7 +1,9 @@
 #pragma once
 // 公式检测 (检查): how a statement's formulas use the chart and the cash-flow items. A leaf
 // should be used exactly once for each of the statement's value types, or on the balance
-// sheet netted by the side of its balance (each type equally often, on both sides); a parent
+// sheet netted by the side of its balance (each type equally often, on both sides); a "其中"
+// row naming a leaf that the row it breaks down names too is no second use (it shows a part
+// of that row's figure), one naming a leaf that row leaves out is out of order; a parent
 // used stands for its leaves and is listed only when one of them is out of order; a classified
 // cash-flow item should not be used at all; a code that names nothing (deleted or never
 // there) is listed with its cells.

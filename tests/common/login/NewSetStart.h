@@ -8,7 +8,11 @@
 
 #include "ExEdit.h"
 #include "StoredParameter.h"
+#include "StringExGrid.h"
+#include "WhenModalShows.h"
 #include "uAccInitAccount.h"
+#include "uBeginData2.h"
+#include "uInitialAccountDataInput.h"
 #include "uEditInputBox.h"
 #include "uInitSetup.h"
 #include "uMessageForm.h"
@@ -51,6 +55,19 @@ inline void OpenBooksIn(int period)
     SetEditInputBoxHook({});
     ASSERT_EQ(answers.Shown.value(1).Text, QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
     ASSERT_EQ(StoredParameter(QStringLiteral("period")), QString::number(period));
+}
+
+// 期初账务数据: the opening balance of a leaf subject typed into its dialog (修改 on its row).
+inline void TypeOpening(TfrmInitialAccountDataInput &window, const QString &code, const QString &opening)
+{
+    const int row = window.MainGrid->LocateRow(1, code);
+    ASSERT_GT(row, 0) << code.toStdString();
+    window.MainGrid->SetRow(row);
+    WhenModalShows<TFrmBeginData2>([opening](TFrmBeginData2 &form) {
+        form.Begin_Edit->setText(opening);
+        form.OK_Button->click();
+    });
+    window.tbEdit->trigger();
 }
 
 inline void StartNewSet(const QString &company, int period)

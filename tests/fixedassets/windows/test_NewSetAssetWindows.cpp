@@ -99,3 +99,31 @@ TEST_F(NewSetAssets, TheNameLeavesTheAmountsTheirRoom)
         EXPECT_TRUE(list->window()->grab().save(folder + QStringLiteral("/new-set-asset-openings.png")));
     }
 }
+
+// The money of the opening cards' list and of 计提折旧's list shows the set's two places, as
+// every money column of the program does ("24000.00", not "24000").
+TEST_F(NewSetAssets, MoneyShowsItsTwoPlacesInBothLists)
+{
+    const QStringList money{QStringLiteral("入账原值"), QStringLiteral("累计折旧"), QStringLiteral("残值额"), QStringLiteral("净值额"),
+                            QStringLiteral("当期折旧额")};
+    const auto shownAmounts = [&money](TfrmFixAdd &list) {
+        QStringList shown;
+        for (int col = 1; col < list.MainGrid->ColCount(); ++col)
+            if (money.contains(list.MainGrid->GridCols()[col]->Caption()))
+                shown << list.MainGrid->GridCols()[col]->Caption() + QLatin1Char('=')
+                             + list.MainGrid->FormatNumberText(col, QStringLiteral("24000"));
+        return shown;
+    };
+    TfrmFixAdd *openings = OpeningList();
+    ASSERT_NE(openings, nullptr);
+    EXPECT_EQ(shownAmounts(*openings), (QStringList{QStringLiteral("入账原值=24000.00"), QStringLiteral("累计折旧=24000.00")}));
+    openings->close();
+
+    ASSERT_NO_FATAL_FAILURE(OpenBooksIn(1));
+    mainWindow().RunCommand(QStringLiteral("计提折旧"));
+    auto *run = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(shownAmounts(*run), (QStringList{QStringLiteral("入账原值=24000.00"), QStringLiteral("累计折旧=24000.00"),
+                                               QStringLiteral("残值额=24000.00"), QStringLiteral("净值额=24000.00"),
+                                               QStringLiteral("当期折旧额=24000.00")}));
+}
