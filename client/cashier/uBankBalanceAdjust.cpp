@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
@@ -154,6 +155,10 @@ void TfrmBankBalanceAdjust::FillBalanceAdjust()
     MainGrid->SetRowCount(std::max(kLeastRows, count + 1));
     Decimal company(0, Decimal::kMoneyScale), bank(0, Decimal::kMoneyScale);
     int row = 0;
+    // One repaint at the end: each cell set alone works out its place on the screen, most of
+    // the filling when years of open items are listed.
+    MainGrid->BeginUpdate();
+    const auto updated = qScopeGuard([this] { MainGrid->EndUpdate(); });
     if (count > 0)
         for (dstBankBalance->First(); !dstBankBalance->Eof(); dstBankBalance->Next()) {
             ++row;

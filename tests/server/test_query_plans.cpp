@@ -89,6 +89,12 @@ TEST_F(QueryPlans, BookQueriesSearchTheirIndexes)
                         "WHERE h.Draft = 2 AND h.ACCOUNTE <> '' AND l.Period = ? AND h.Period = ? AND h.\"DATE\" <= ? "
                         "GROUP BY l.AccountID"),
          {3, 3, QStringLiteral("2026-03-14")}, "SEARCH h USING INDEX AAAAAHR_Number (Period=?)"},
+        {"opening items of a bank journal's subject",
+         QStringLiteral("SELECT coalesce(sum(LendTotal), 0) FROM AAAAAHU WHERE Period = 0 AND AccountID = ?"),
+         {QStringLiteral("10020001")}, "SEARCH AAAAAHU USING INDEX AAAAAHU_Period (AccountID=? AND Period=?)"},
+        {"opening items of a bank statement's subject",
+         QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHT WHERE Period = 0 AND AccountID = ?"),
+         {QStringLiteral("10020001")}, "SEARCH AAAAAHT USING INDEX AAAAAHT_Period (AccountID=? AND Period=?)"},
     };
     for (const PlanCase &c : cases) {
         const QString steps = plan(c.sql, c.binds);
