@@ -1,7 +1,7 @@
 // The financial analysis windows (财务常用指标分析) over a 500,000-line year on a child server
 // over loopback: each of the ten sheets opened as the menu opens it, its months from January to
 // December and the year computed, then its quarters; BM_TenSheets times the ten one after the
-// other, the counters give each sheet's own median.
+// other, each run after a commit to the set, the counters give each sheet's own median.
 //
 //   build/release/bench/bench_ratio_window
 
@@ -62,7 +62,12 @@ int OpenSheet(int function, int sheet)
 
 void BM_TenSheets(benchmark::State &state)
 {
-    books();
+    // A commit before each run, as a posting would make one: the server works the
+    // statements out anew instead of answering from those kept by the run before.
+    {
+        server::ServerWrite serverRows(books().file);
+        books().file.executeScript(QStringLiteral("UPDATE AAAAAHJ SET Value = Value WHERE Name = 'OpenPeriod'"));
+    }
     std::vector<std::vector<double>> each(std::size(kSheets));
     for (auto _ : state) {
         for (size_t i = 0; i < std::size(kSheets); ++i) {

@@ -152,17 +152,7 @@ ChartFigures::~ChartFigures() = default;
 std::shared_ptr<ChartFigures> ChartFigures::of(const Database &db)
 {
     static const char slotKey = 0;
-    const std::optional<unsigned> snapshot = readSnapshot(db);
-    if (!snapshot)
-        return std::make_shared<ChartFigures>();
-    std::shared_ptr<void> &slot = keptWithConnection(db, &slotKey);
-    auto kept = std::static_pointer_cast<ChartFigures>(slot);
-    if (!kept || kept->m_snapshot != *snapshot) {
-        kept = std::make_shared<ChartFigures>();
-        kept->m_snapshot = *snapshot;
-        slot = kept;
-    }
-    return kept;
+    return keptForSnapshot<ChartFigures>(db, &slotKey);
 }
 
 ChartFigures::Subject &ChartFigures::subject(const Database &db, const QString &id)

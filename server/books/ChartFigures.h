@@ -92,7 +92,6 @@ private:
     template <typename WorkOut>
     SubjectFigures answer(const Asked &asked, WorkOut workOut);
 
-    unsigned m_snapshot = 0;
     std::unique_ptr<Layer> m_opening, m_posted, m_unposted;
     std::map<QString, std::unique_ptr<Layer>> m_days;   // the lines of a period up to a day
     QHash<QString, Subject> m_subjects;

@@ -9,6 +9,7 @@
 #include "StatementComputing.h"
 #include "BookRows.h"
 #include "CashFlowRows.h"
+#include "ReadSnapshot.h"
 
 #include <QHash>
 #include <optional>
@@ -61,9 +62,7 @@ int dataColumns(int kind)
 class Statements
 {
 public:
-    explicit Statements(const Database &db) : db_(db) {}
-
-    double cell(int kind, int month, bool yearMode, int column, int row)
+    double cell(const Database &db, int kind, int month, bool yearMode, int column, int row)
     {
         const int cacheKey = (kind * 100 + month) * 2 + (yearMode ? 1 : 0);
         auto found = values_.find(cacheKey);
@@ -71,36 +70,37 @@ public:
             const int columns = dataColumns(kind);
             auto definition = definitions_.find(kind);
             if (definition == definitions_.end())
-                definition = definitions_.insert(kind, storedDefinitionRows(db_, qint64(kind) * 100, columns));
-            const BookStatementFigures &read = figures(month, yearMode, readsCashFlowAmounts(*definition));
+                definition = definitions_.insert(kind, storedDefinitionRows(db, qint64(kind) * 100, columns));
+            const BookStatementFigures &read = figures(db, month, yearMode, readsCashFlowAmounts(*definition));
             found = values_.insert(cacheKey, computeOverFigures(read, *definition, columns, kind, month, yearMode).values);
         }
         return ReadStatementAmount(found->value(row - 1).value(column), 6);
     }
 
 private:
-    const BookStatementFigures &figures(int month, bool yearMode, bool amounts)
+    const BookStatementFigures &figures(const Database &db, int month, bool yearMode, bool amounts)
     {
         if (!subjectsRead_) {
-            subjects_.readSubjects(db_);
+            subjects_.readSubjects(db);
             subjectsRead_ = true;
         }
         const int rangeKey = (yearMode ? 0 : month) * 2 + (amounts ? 1 : 0);
         auto found = withCashFlow_.find(rangeKey);
         if (found == withCashFlow_.end()) {
-            found = withCashFlow_.insert(rangeKey, subjects_);
+            // Kept only once whole: kept statements outlive a call that fails half way.
+            BookStatementFigures made = subjects_;
             if (amounts && !cashFlow_)
-                cashFlow_.emplace(db_);
-            const PeriodDates dates = periodDates(db_, month);
-            found->readCashFlow(db_, amounts ? cashFlow_->between(yearMode ? QString() : dates.start,
-                                                                  yearMode ? QString() : dates.end)
-                                                   .byItem
-                                             : QHash<qint64, std::pair<Decimal, Decimal>>{});
+                cashFlow_.emplace(db);
+            const PeriodDates dates = periodDates(db, month);
+            made.readCashFlow(db, amounts ? cashFlow_->between(yearMode ? QString() : dates.start,
+                                                               yearMode ? QString() : dates.end)
+                                                .byItem
+                                          : QHash<qint64, std::pair<Decimal, Decimal>>{});
+            found = withCashFlow_.insert(rangeKey, std::move(made));
         }
         return *found;
     }
 
-    const Database &db_;
     BookStatementFigures subjects_;
     bool subjectsRead_ = false;
     QHash<int, BookStatementFigures> withCashFlow_;   // by month (0 the year) and whether with amounts
@@ -108,6 +108,15 @@ private:
     QHash<int, QList<QStringList>> definitions_;
     QHash<int, QList<QStringList>> values_;
 };
+
+// The statements over what the connection reads now, kept with it while that stays the same
+// (any commit moves it), so that the sheets of one analysis, each asking on its own, work
+// the books' figures out once. Where the engine cannot tell, each call works them out anew.
+std::shared_ptr<Statements> keptStatements(const Database &db)
+{
+    static const char slotKey = 0;
+    return keptForSnapshot<Statements>(db, &slotKey);
+}
 
 // The months a key covers, up to the current period: one month, a quarter's, or the year's.
 QList<int> monthsOf(int key, int current)
@@ -126,11 +135,11 @@ QList<int> monthsOf(int key, int current)
 // first month's (January's is the year's opening column, left of the closing one); a
 // month's amount sums over the months, except that the year takes the statement's own
 // year total (the profit statement's 本年累计数, the cash flow of the year).
-double itemValue(Statements &statements, const Item &item, const QList<int> &months, bool wholeYear, int current)
+double itemValue(const Database &db, Statements &statements, const Item &item, const QList<int> &months, bool wholeYear, int current)
 {
     if (months.isEmpty())
         return 0;
-    const auto at = [&](int month, int column) { return statements.cell(item.kind, month, false, column, item.row); };
+    const auto at = [&](int month, int column) { return statements.cell(db, item.kind, month, false, column, item.row); };
     if (item.itemKind == QStringLiteral("期末") || item.itemKind.isEmpty())
         return at(months.last(), item.column);
     if (item.itemKind == QStringLiteral("期初")) {
@@ -140,7 +149,7 @@ double itemValue(Statements &statements, const Item &item, const QList<int> &mon
     const bool previous = item.itemKind == QStringLiteral("上月数");
     if (wholeYear && !previous) {
         if (item.kind == -3)
-            return statements.cell(item.kind, current, true, item.column, item.row);
+            return statements.cell(db, item.kind, current, true, item.column, item.row);
         return at(current, item.column + 1);
     }
     double sum = 0;
@@ -176,7 +185,7 @@ ItemAnswer answerItem(const Database &db, Statements &statements, int current, q
         answer.commentText = QStringLiteral("%1月%2").arg(period).arg(statementName(item->kind));
         return answer;
     }
-    answer.total = StatementAmountText(itemValue(statements, *item, monthsOf(key, current), wholeYear, current), 6);
+    answer.total = StatementAmountText(itemValue(db, statements, *item, monthsOf(key, current), wholeYear, current), 6);
     return answer;
 }
 
@@ -184,7 +193,7 @@ ItemAnswer answerItem(const Database &db, Statements &statements, int current, q
 int analysisItemValue(ProcedureCall &call)
 {
     const Database &db = call.db();
-    Statements statements(db);
+    Statements statements;
     const ItemAnswer answer = answerItem(db, statements, SetParameters(db).currentPeriod(), call.integer(QStringLiteral("@nRec")),
                                          int(call.integer(QStringLiteral("@nPeriod"))));
     call.set(QStringLiteral("@nComment"), answer.comment);
@@ -220,7 +229,7 @@ void prepareAnalysisItems(Session &session, OperationArgs &args)
         return;
     }
     const Database &db = session.database();
-    Statements statements(db);
+    const std::shared_ptr<Statements> statements = keptStatements(db);
     const int current = SetParameters(db).currentPeriod();
     using wire::FieldType;
     wire::DataPacket out;
@@ -229,7 +238,7 @@ void prepareAnalysisItems(Session &session, OperationArgs &args)
                   {QStringLiteral("ItemKind"), FieldType::Text, 0},   {QStringLiteral("Total"), FieldType::Text, 0}};
     for (qint64 number : items)
         for (qint64 key : keys) {
-            const ItemAnswer answer = answerItem(db, statements, current, number, int(key));
+            const ItemAnswer answer = answerItem(db, *statements, current, number, int(key));
             out.rows << QVariantList{number, key, answer.comment, answer.commentText, answer.itemKind, answer.total};
         }
     const qint64 count = out.rows.size();

@@ -19,4 +19,27 @@ std::optional<unsigned> readSnapshot(const Database &db);
 // under a key of its own: the address of an object of that code.
 std::shared_ptr<void> &keptWithConnection(const Database &db, const void *key);
 
+// A T kept with the connection under the key while what it reads stays the same, made anew
+// (default-constructed) once a commit moved it; where the engine cannot tell, a new one
+// that nobody keeps.
+template <typename T>
+std::shared_ptr<T> keptForSnapshot(const Database &db, const void *key)
+{
+    struct Kept {
+        unsigned snapshot = 0;
+        T value;
+    };
+    const std::optional<unsigned> snapshot = readSnapshot(db);
+    if (!snapshot)
+        return std::make_shared<T>();
+    std::shared_ptr<void> &slot = keptWithConnection(db, key);
+    auto kept = std::static_pointer_cast<Kept>(slot);
+    if (!kept || kept->snapshot != *snapshot) {
+        kept = std::make_shared<Kept>();
+        kept->snapshot = *snapshot;
+        slot = kept;
+    }
+    return std::shared_ptr<T>(kept, &kept->value);
+}
+
 } // namespace server

@@ -395,6 +395,21 @@ TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLoc
 
 } // namespace
 
+// The analysis items' totals for the keys as one PrepareAnalysisItems call answers them, by
+// item and key; a call whose count differs from its rows answers nothing.
+static std::map<std::pair<int, int>, Decimal> analysisItems(wire::WireClient &client, const QString &items, const QString &keys)
+{
+    const wire::OperationCall call = client.invoke(QStringLiteral("PrepareAnalysisItems"), {{"Items", items}, {"Keys", keys}});
+    const wire::DataPacket rows = client.dataRequest(QStringLiteral("QueryProvider"));
+    std::map<std::pair<int, int>, Decimal> answered;
+    if (call.value("Result").toInt() != rows.rows.size())
+        return answered;
+    for (int r = 0; r < rows.rows.size(); ++r)
+        answered[{cell(rows, r, "ItemNo").toInt(), cell(rows, r, "PeriodKey").toInt()}] =
+            Decimal::parse(cell(rows, r, "Total").toString()).value_or(Decimal(-1, 0));
+    return answered;
+}
+
 // The analysis window's cash-flow items are each month's statement: one call works out the
 // year's vouchers once and gives every month the vouchers of its own dates, a quarter the
 // sum of its months and the year all of them.
@@ -409,14 +424,8 @@ TEST_F(CashFlowStatement, AnalysisItemsTakeEachMonthsCashFlow)
     ASSERT_EQ(january.amount(u'C', 22), Decimal(20000, 0));
     ASSERT_EQ(february.amount(u'C', kNetIncreaseRow), Decimal(2000, 0));
 
-    const wire::OperationCall call = maker->invoke(QStringLiteral("PrepareAnalysisItems"),
-                                                   {{"Items", QStringLiteral("52,54,55")}, {"Keys", QStringLiteral("1,2,21,14")}});
-    ASSERT_EQ(call.value("Result").toInt(), 12);
-    const wire::DataPacket rows = maker->dataRequest(QStringLiteral("QueryProvider"));
-    std::map<std::pair<int, int>, Decimal> answered;
-    for (int r = 0; r < rows.rows.size(); ++r)
-        answered[{cell(rows, r, "ItemNo").toInt(), cell(rows, r, "PeriodKey").toInt()}] =
-            Decimal::parse(cell(rows, r, "Total").toString()).value_or(Decimal(-1, 0));
+    std::map<std::pair<int, int>, Decimal> answered = analysisItems(*maker, QStringLiteral("52,54,55"), QStringLiteral("1,2,21,14"));
+    ASSERT_EQ(answered.size(), 12u);
     // Item and the statement's row: operating, financing, the net increase.
     for (const auto &[number, row] : {std::pair{52, 8}, {54, 22}, {55, kNetIncreaseRow}}) {
         const Decimal jan = january.amount(u'C', row), feb = february.amount(u'C', row);
@@ -425,6 +434,28 @@ TEST_F(CashFlowStatement, AnalysisItemsTakeEachMonthsCashFlow)
         EXPECT_EQ(answered[std::pair(number, 21)], jan + feb) << "item " << number << ", the first quarter";
         EXPECT_EQ(answered[std::pair(number, 14)], jan + feb) << "item " << number << ", the year";
     }
+}
+
+// An analysis asked again after a posting gives the books' new figures, though the
+// statements of the first call may be kept for the sheets that follow it.
+TEST_F(CashFlowStatement, AnalysisItemsFollowAPostingBetweenCalls)
+{
+    const QString bank = leaf(QStringLiteral("1012")), loans = leaf(QStringLiteral("2001"));
+    postVoucher(dayIn(1, 10), {{bank, 20000, 0}, {loans, 0, 20000}});
+    const auto ask = [this] { return analysisItems(*maker, QStringLiteral("11,54,55"), QStringLiteral("1,14")); };
+    const auto before = ask();
+    ASSERT_EQ(before.size(), 6u);
+    EXPECT_EQ(ask(), before) << "nothing posted in between";
+    ASSERT_EQ(before.at({54, 1}), Decimal(20000, 0));
+
+    postVoucher(dayIn(1, 12), {{bank, 7000, 0}, {loans, 0, 7000}});
+    const auto after = ask();
+    const ComputedStatement cashFlow = computeStoredStatement(*maker, -300, 1), sheet = computeStoredStatement(*maker, -100, 1);
+    EXPECT_EQ(after.at({54, 1}), Decimal(27000, 0));
+    EXPECT_EQ(after.at({54, 14}), Decimal(27000, 0)) << "the year";
+    EXPECT_EQ(after.at({55, 1}), cashFlow.amount(u'C', kNetIncreaseRow));
+    EXPECT_EQ(after.at({11, 1}), sheet.amount(u'D', 32));
+    EXPECT_NE(after.at({11, 1}), before.at({11, 1})) << "the balances too";
 }
 
 namespace {
