@@ -313,7 +313,7 @@ TEST_F(NewSetVouchers, TheAdministratorGivesAnAuditorHisRightThroughTheWindows)
         TMessageFormScript script;
         mainWindow().RunCommand(QStringLiteral("凭证审核"));
         ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\n（凭证审核）"));
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\r（凭证审核）"));
     }
     ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("系统管理员")));
 
