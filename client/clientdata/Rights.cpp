@@ -2,6 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "RightRule.h"
+#include "RightsCatalogue.h"
 #include "SetState.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -16,8 +17,14 @@ bool HasRight(int Right, bool ShowMessage)
     if (granted || !ShowMessage)
         return granted;
     const bool named = Right == rightrule::kAdministratorRight || Right == rightrule::kSupervisorRight;
+    // A refused grantable right is named on a line of its own (the message box breaks lines
+    // at carriage returns), so that the operator can ask for that one.
+    QString text = rightrule::refusalText(Right);
+    const QString caption = named ? QString() : RightCaption(Right);
+    if (!caption.isEmpty())
+        text += QStringLiteral("\r（") + caption + QStringLiteral("）");
     QApplication::beep();
-    ShowMessageForm(rightrule::refusalTitle(Right), rightrule::refusalText(Right), QStringLiteral("myok"), QString(),
+    ShowMessageForm(rightrule::refusalTitle(Right), text, QStringLiteral("myok"), QString(),
                     named ? QStringLiteral("stop") : QStringLiteral("info"));
     return false;
 }

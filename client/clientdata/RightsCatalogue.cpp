@@ -174,6 +174,12 @@ bool IsCatalogueRight(int right)
     return std::any_of(std::begin(kItems), std::end(kItems), [right](const TRightsItem &i) { return i.Right == right; });
 }
 
+QString RightCaption(int right)
+{
+    const auto *item = std::find_if(std::begin(kItems), std::end(kItems), [right](const TRightsItem &i) { return i.Right == right; });
+    return item == std::end(kItems) ? QString() : QString::fromUtf8(item->Item);
+}
+
 QString PadRights(const QString &rights)
 {
     return rights.size() >= kRightsLength ? rights : rights + QString(kRightsLength - rights.size(), u' ');

@@ -28,6 +28,8 @@ std::span<const TRightsPage> RightsPages();
 // Every item, page by page in the order shown.
 std::span<const TRightsItem> RightsCatalogue();
 bool IsCatalogueRight(int right);
+// The item text the editor shows for the right ("凭证审核" for 202); "" for a right not here.
+QString RightCaption(int right);
 
 // The string padded with blanks to 500 characters (a longer one is kept whole).
 QString PadRights(const QString &rights);

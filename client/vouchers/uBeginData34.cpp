@@ -22,9 +22,10 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 
+// With the set's amount places, trailing zeros kept: "5000.00".
 QString Money(const Decimal &v)
 {
-    return DecimalToStrKind(3, v);
+    return RoundKind(dkAmount, v).rescaled(KindDecimals(dkAmount)).toString();
 }
 
 // The seven labels of a group of class totals.

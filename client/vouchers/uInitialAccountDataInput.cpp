@@ -81,6 +81,9 @@ void TfrmInitialAccountDataInput::SetupOpeningGrid()
     MainGrid->GridCols()[3]->SetCaption(QStringLiteral("会计科目|方向"));
     for (int c = 3; c < 14; ++c)
         MainGrid->GridCols()[c]->Alignment = taCenter;
+    // Money shows the set's amount places, trailing zeros kept, as the books show it.
+    MainGrid->SetDecimalSUM(KindDecimals(dkAmount));
+    MainGrid->SetFixTotalDecimal(true);
     for (int i = 0; i < 5; ++i) {
         const QString head = QString::fromUtf8(kAmountHeads[i]);
         TGridCol *local = MainGrid->GridCols()[4 + 2 * i];

@@ -144,6 +144,7 @@ TEST(Rights, HasRightFollowsTheRightNumbersAndSaysWhyItRefuses)
         {"00003", false, ones300, 300, QString()},
         {"00003", false, ones300, 301, general},                    // past the end of the string
         {"00003", false, ones300, -1, general},
+        {"00003", false, QString(), 202, general + QStringLiteral("\r（凭证审核）")},   // a grantable right is named
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 right %2").arg(QLatin1String(c.id)).arg(c.right).toStdString());
@@ -157,8 +158,8 @@ TEST(Rights, HasRightFollowsTheRightNumbersAndSaysWhyItRefuses)
         }
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, c.refusal);
-        EXPECT_EQ(script.Shown[0].Caption, c.refusal == general ? QStringLiteral("提示") : QStringLiteral("错误"));
-        EXPECT_EQ(script.Shown[0].Icon, c.refusal == general ? QStringLiteral("info") : QStringLiteral("stop"));
+        EXPECT_EQ(script.Shown[0].Caption, c.refusal.startsWith(general) ? QStringLiteral("提示") : QStringLiteral("错误"));
+        EXPECT_EQ(script.Shown[0].Icon, c.refusal.startsWith(general) ? QStringLiteral("info") : QStringLiteral("stop"));
         // Without the message flag a refusal is silent.
         EXPECT_FALSE(HasRight(c.right, false));
         EXPECT_EQ(script.Shown.size(), 1);
@@ -198,7 +199,7 @@ TEST_F(MainWindow, ARefusedRightOpensNothing)
     TMessageFormScript script({QStringLiteral("myok")});
     main->CommandAction(QStringLiteral("部门资料"))->trigger();
     ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！"));
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\r（基本信息-部门）"));
     EXPECT_EQ(main->ChildCount(), 1);   // the home page alone
     main->CommandAction(QStringLiteral("职员资料"))->trigger();
     EXPECT_EQ(main->ChildCount(), 2);

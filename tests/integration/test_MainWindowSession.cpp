@@ -109,7 +109,7 @@ TEST_F(MainWindowSession, AnOperatorWithoutTheRightOfHisGroupsGetsTheMessageAndN
     TMessageFormScript script({QStringLiteral("myok")});
     mainWindow().CommandAction(QStringLiteral("部门资料"))->trigger();
     ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！"));
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\r（基本信息-部门）"));
     EXPECT_EQ(mainWindow().ChildCount(), 1);
     // Right 10 is the supervisor's, whatever the group grants.
     EXPECT_FALSE(HasRight(10));

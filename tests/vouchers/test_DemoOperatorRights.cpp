@@ -36,7 +36,7 @@ TEST_F(DemoOperatorRights, TheMakerMayNotAuditAndTheAuditorAuditsHerVoucher)
         TMessageFormScript script({QStringLiteral("myok")});
         mainWindow().RunCommand(QStringLiteral("凭证审核"));
         ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！"));
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\r（凭证审核）"));
         EXPECT_TRUE(mainWindow().MdiArea->subWindowList().isEmpty());
     }
     // Nor does the voucher window's 审核 get past the server.
@@ -72,7 +72,7 @@ TEST_F(DemoOperatorRights, TheMakerMayNotAuditAndTheAuditorAuditsHerVoucher)
     TMessageFormScript script({QStringLiteral("myok")});
     mainWindow().RunCommand(QStringLiteral("凭证录入"));
     ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！"));
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\r（凭证录入）"));
 }
 
 } // namespace

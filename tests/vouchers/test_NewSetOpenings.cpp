@@ -10,6 +10,7 @@
 #include "NumberRoutines.h"
 #include "StringExGrid.h"
 #include "uBeginData2.h"
+#include "uBeginData34.h"
 #include "uBeginDataInputD.h"
 #include "uInitialAccountDataInput.h"
 #include "uMessageForm.h"
@@ -48,6 +49,14 @@ protected:
     static int RowOf(TfrmInitialAccountDataInput &window, const QString &code)
     {
         return window.MainGrid->LocateRow(1, code);
+    }
+    // The shown column under that caption; -1 when none.
+    static int ColumnHeaded(TStringExGrid &grid, const QString &caption)
+    {
+        for (int c = 4; c < grid.ColCount(); ++c)
+            if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == caption)
+                return c;
+        return -1;
     }
     // The captions of the columns a user sees, in their order, from `first` on.
     static QStringList ShownCaptions(TStringExGrid &grid, int first)
@@ -109,12 +118,33 @@ TEST_F(NewSetOpenings, TheTotalAddsTheFiguresExactly)
     TfrmInitialAccountDataInput *window = OpenWindow();
     ASSERT_NE(window, nullptr);
     TStringExGrid &grid = *window->MainGrid;
-    int debits = -1;
-    for (int c = 4; c < grid.ColCount(); ++c)
-        if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("本年借方累计发生额"))
-            debits = c;
+    const int debits = ColumnHeaded(grid, QStringLiteral("本年借方累计发生额"));
     ASSERT_GT(debits, 0);
     EXPECT_EQ(grid.ColumnSumText(debits), QStringLiteral("1.16"));
+}
+
+// Whole yuan show the set's two places in the grid, its total and 试算平衡 ("6000.00", not "6000").
+TEST_F(NewSetOpenings, MoneyShowsItsTwoPlaces)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("1001"), QStringLiteral("6000")));
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("3001"), QStringLiteral("6000")));
+    TStringExGrid &grid = *window->MainGrid;
+    const int opening = ColumnHeaded(grid, QStringLiteral("期初余额"));
+    ASSERT_GT(opening, 0);
+    EXPECT_EQ(grid.FormatNumberText(opening, grid.Cells(opening, RowOf(*window, QStringLiteral("1001")))), QStringLiteral("6000.00"));
+    EXPECT_EQ(grid.FormatNumberText(opening, grid.ColumnSumText(opening)), QStringLiteral("6000.00"));
+
+    QStringList shown;
+    WhenModalShows<TFrmBeginData3>([&shown](TFrmBeginData3 &totals) {
+        for (QLabel *value : totals.Values(QStringLiteral("期初数据")))
+            shown << value->text();
+        totals.accept();
+    });
+    window->tbCompare->trigger();
+    EXPECT_EQ(shown.value(0), QStringLiteral("6000.00")) << shown.join(u' ').toStdString();   // 资产类合计
+    EXPECT_EQ(shown.value(6), QStringLiteral("0.00"));                                          // 差额合计
 }
 
 // 快速过滤 shows 3001 alone on the grid's first row; 修改 there edits 实收资本 (not the first

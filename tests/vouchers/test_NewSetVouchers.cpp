@@ -2,17 +2,24 @@
 // set opened in February, vouchers typed with dates before, in and after the periods that
 // take them.
 
+#include "ChooseInPicker.h"
 #include "LoggedInTest.h"
 #include "NewSetStart.h"
 #include "VoucherWindowFixture.h"
 
+#include "CheckListBox.h"
 #include "ExEdit.h"
 #include "uAccSysCheck.h"
 #include "uCheckEAForm.h"
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountVoucherMessageBox.h"
+#include "uAddGroup.h"
+#include "uGroupCheck.h"
 #include "uJZSY.h"
+#include "uLimitGroup.h"
+#include "uSetUserLimit.h"
+#include "uUserMightLimit.h"
 #include "uMessageForm.h"
 
 #include <QAction>
@@ -64,6 +71,23 @@ protected:
     {
         mainWindow().RunCommand(QStringLiteral("凭证录入"));
         return activeWindow<TfrmBill_AccountForm>();
+    }
+
+    // A February voucher of two lines typed and saved through 凭证录入: its BillID, 0 when
+    // it was not saved.
+    int SaveVoucher(int day, const QString &debit, const QString &credit, double amount)
+    {
+        TfrmBill_AccountForm *w = OpenVoucher();
+        if (!w)
+            return 0;
+        TypeDate(*w, Day(kYear, 2, day));
+        PutVoucherLine(*w, 1, SubjectId(debit), debit, amount, 0);
+        PutVoucherLine(*w, 2, SubjectId(credit), credit, 0, amount);
+        TMessageFormScript script;
+        w->acSave->trigger();
+        EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+        w->close();
+        return Scalar(QStringLiteral("select max(BillID) from AAAAAHR where Period = 2")).toInt();
     }
 
     // The date typed over the box's text and left with Enter, as the keyboard does.
@@ -199,18 +223,7 @@ TEST_F(NewSetVouchers, OnlyATypedVoucherAsksBeforeItCloses)
 TEST_F(NewSetVouchers, AnAuditorsCarryForwardNamesTheVoucherItCannotOpen)
 {
     // A February sale typed by the administrator.
-    TfrmBill_AccountForm *w = OpenVoucher();
-    ASSERT_NE(w, nullptr);
-    TypeDate(*w, Day(kYear, 2, 11));
-    PutVoucherLine(*w, 1, SubjectId(QStringLiteral("1001")), QStringLiteral("1001"), 500, 0);
-    PutVoucherLine(*w, 2, SubjectId(QStringLiteral("5001")), QStringLiteral("5001"), 0, 500);
-    {
-        TMessageFormScript script;
-        w->acSave->trigger();
-        ASSERT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
-    }
-    w->close();
-    const int sale = Scalar(QStringLiteral("select max(BillID) from AAAAAHR where Period = 2")).toInt();
+    const int sale = SaveVoucher(11, QStringLiteral("1001"), QStringLiteral("5001"), 500);
     ASSERT_GT(sale, 0);
 
     // The auditor, an employee the administrator made an operator: he sees every voucher,
@@ -255,17 +268,7 @@ TEST_F(NewSetVouchers, AnAuditorsCarryForwardNamesTheVoucherItCannotOpen)
 // show it ("800.00", not "800").
 TEST_F(NewSetVouchers, TheAuditListShowsMoneyWithItsPlaces)
 {
-    TfrmBill_AccountForm *w = OpenVoucher();
-    ASSERT_NE(w, nullptr);
-    TypeDate(*w, Day(kYear, 2, 12));
-    PutVoucherLine(*w, 1, SubjectId(QStringLiteral("5602")), QStringLiteral("5602"), 800, 0);
-    PutVoucherLine(*w, 2, SubjectId(QStringLiteral("1001")), QStringLiteral("1001"), 0, 800);
-    {
-        TMessageFormScript script;
-        w->acSave->trigger();
-        ASSERT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
-    }
-    w->close();
+    ASSERT_GT(SaveVoucher(12, QStringLiteral("5602"), QStringLiteral("1001"), 800), 0);
     WhenModalShows<TSCheckForm>([](TSCheckForm &f) {
         f.CheckBox1->setChecked(true);
         f.btnOK->click();
@@ -283,4 +286,106 @@ TEST_F(NewSetVouchers, TheAuditListShowsMoneyWithItsPlaces)
     EXPECT_EQ(shown.count(QStringLiteral("800.00")), 2) << shown.join(u' ').toStdString();
     for (const QString &text : shown)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(text).hasMatch()) << text.toStdString();
+}
+
+// The administrator of a new set gives an employee the audit right through the windows (a
+// group of his own making, then the operator's membership), and the new operator audits a
+// voucher the administrator typed. Before the right he is refused, and told what was refused.
+TEST_F(NewSetVouchers, TheAdministratorGivesAnAuditorHisRightThroughTheWindows)
+{
+    const QString voucher = QString::number(SaveVoucher(13, QStringLiteral("1002"), QStringLiteral("5001"), 3000));
+    ASSERT_GT(voucher.toInt(), 0);
+
+    if (Scalar(QStringLiteral("select count(*) from AAAAADG where SelfID = '00002'")) == QLatin1String("0"))
+        Exec(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, IndexID, LongName, CodeName) VALUES ('00002', '00000', 2, '张明', '002')"));
+
+    // 登陆用户设置 › 增加: the employee becomes an operator.
+    mainWindow().RunCommand(QStringLiteral("登陆用户设置"));
+    auto *users = activeWindow<TfrmSetUserLimit>();
+    ASSERT_NE(users, nullptr);
+    ChooseInPicker(QStringLiteral("002"));
+    users->tbAddClick();
+    ASSERT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHA where PersonID = '00002'")), QStringLiteral("1"));
+    users->close();
+
+    ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("张明")));
+    {
+        TMessageFormScript script;
+        mainWindow().RunCommand(QStringLiteral("凭证审核"));
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！\r（凭证审核）"));
+    }
+    ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("系统管理员")));
+
+    // 分组权限设置: a group 审核组 that may audit.
+    mainWindow().RunCommand(QStringLiteral("分组权限设置"));
+    auto *groups = activeWindow<TfrmLimitGroup>();
+    ASSERT_NE(groups, nullptr);
+    WhenModalShows<TAddGroupForm>([](TAddGroupForm &f) {
+        f.edtName->setText(QStringLiteral("审核组"));
+        f.btOk->click();
+    });
+    groups->tbAddClick();
+    int row = 1;
+    while (row < groups->MainGrid->RowCount() && groups->MainGrid->Cells(1, row) != QStringLiteral("审核组"))
+        ++row;
+    ASSERT_LT(row, groups->MainGrid->RowCount()) << "no group 审核组";
+    groups->MainGrid->SetRow(row);
+    // An auditor audits others' vouchers: he needs to see them too.
+    WhenModalShows<TfrmUserMightLimit_VS>([](TfrmUserMightLimit_VS &f) {
+        QStringList ticked;
+        for (TCheckListBox *page : f.CheckListBoxes)
+            for (int i = 0; i < page->count(); ++i)
+                if (page->item(i)->text() == QStringLiteral("凭证审核") || page->item(i)->text() == QStringLiteral("查看他人凭证")) {
+                    page->SetChecked(i, true);
+                    ticked << page->item(i)->text();
+                }
+        EXPECT_EQ(ticked.size(), 2) << ticked.join(u',').toStdString();
+        f.BitBtn3->click();
+    });
+    groups->tbCheckClick();
+    groups->close();
+
+    // 用户权限设置 › 权限组: 张明 joins it.
+    mainWindow().RunCommand(QStringLiteral("用户权限设置"));
+    auto *rights = activeWindow<TfrmSetUserLimit>();
+    ASSERT_NE(rights, nullptr);
+    row = 1;
+    while (row < rights->MainGrid->RowCount() && rights->MainGrid->Cells(3, row) != QStringLiteral("张明"))
+        ++row;
+    ASSERT_LT(row, rights->MainGrid->RowCount());
+    rights->MainGrid->SetRow(row);
+    WhenModalShows<TGroupCheckForm>([](TGroupCheckForm &f) {
+        for (int i = 0; i < f.clbMain->count(); ++i)
+            f.clbMain->SetChecked(i, f.clbMain->item(i)->text() == QStringLiteral("审核组"));
+        f.btOk->click();
+    });
+    rights->tbCheckClick();
+    rights->close();
+
+    // 张明 audits the administrator's voucher.
+    ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("张明")));
+    WhenModalShows<TSCheckForm>([](TSCheckForm &f) { f.btnOK->click(); });
+    mainWindow().RunCommand(QStringLiteral("凭证审核"));
+    auto *list = activeWindow<TCheckEAForm>();
+    ASSERT_NE(list, nullptr);
+    TStringExGrid &grid = *list->MainGrid;
+    row = 1;
+    while (row < grid.RowCount() && list->BillIdOf(row) != voucher.toInt())
+        ++row;
+    ASSERT_LT(row, grid.RowCount()) << "the voucher is not listed";
+    grid.FocusCell(1, row, true);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        list->tbAuditClick();
+        // The suite's other vouchers may still wait in the list.
+        ASSERT_EQ(script.Shown.size(), 1);
+        const QString told = script.Shown[0].Text;
+        EXPECT_TRUE(told == QStringLiteral("所有符合审核条件的凭证已经审核完成！") || told.startsWith(QStringLiteral("本次审核了 1 张凭证")))
+            << told.toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select CHECKE from AAAAAHR where BillID = %1").arg(voucher)).trimmed(),
+              dm().GetOperatorID());
+    list->close();
+    ASSERT_NO_FATAL_FAILURE(changeOperator(QStringLiteral("系统管理员")));
 }

@@ -22,7 +22,10 @@ inline void ChooseInPicker(const QString &code)
             picker.MainGrid->SetRow(row);
             QTest::keyClick(picker.MainGrid, Qt::Key_Return);
         } else {
-            ADD_FAILURE() << "no row " << code.toStdString();
+            QStringList codes;
+            for (int r = 1; r < picker.MainGrid->RowCount(); ++r)
+                codes << picker.MainGrid->Cells(1, r);
+            ADD_FAILURE() << "no row " << code.toStdString() << " among " << codes.join(u',').toStdString();
         }
         if (open && open->isVisible())
             open->reject();
