@@ -231,10 +231,7 @@ TEST_F(DesignerShownPage, EveryCommandChangesThePageShownAndUndoGivesItBack)
         {QStringLiteral("插入图像..."),
          [&](TfrmDesignel &d) {
              ClickCell(d, 1, 1);
-             WhenModalShows<QFileDialog>([&](QFileDialog &dialog) {
-                 dialog.selectFile(pictureFile);
-                 static_cast<QDialog &>(dialog).accept();
-             });
+             WhenFileChosen(pictureFile);
          }},
         {QStringLiteral("插入图表..."), click(1, 1)},
         {QStringLiteral("单元格属性.."),

@@ -167,7 +167,8 @@ TEST_F(DesignerView, TheOpenButtonOpensAStyleFile)
         EXPECT_TRUE(designer.findChild<QToolBar *>(QStringLiteral("StandardBar"))->actions().startsWith(open));
         WhenModalShows<QFileDialog>([&](QFileDialog &dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打开Zr Report文件"));
-            dialog.selectFile(file);
+            // Typed as a whole path: a selection could wait for the folder to be read.
+            dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
             static_cast<QDialog &>(dialog).accept();
         });
         open->trigger();

@@ -497,7 +497,8 @@ TEST_F(ReportDesigner, SaveAsBeginsInTheWorkFolderOfTheKitSettings)
     Design(*list, [&](TfrmDesignel &designer) {
         WhenModalShows<QFileDialog>([&](QFileDialog &dialog) {
             EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(work.path()).canonicalPath());
-            dialog.selectFile(copy);
+            // Typed as a whole path: a selection could wait for the folder to be read.
+            dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(copy);
             static_cast<QDialog &>(dialog).accept();
         });
         designer.findChild<QAction *>(QStringLiteral("MenuSaveAs"))->trigger();
